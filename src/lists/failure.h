@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QString>
+
+#include <exception>
+
+namespace quorvane {
+
+// A failed operation on a control or a file. It carries what the user sees in an error
+// report: a description and a number.
+class Failure : public std::exception {
+public:
+    enum Number {
+        InvalidCall = 5,
+        ListFull = 7,
+        BadFileName = 52,
+        FileNotFound = 53,
+        DeviceIo = 57,
+        DiskFull = 61,
+        InputPastEnd = 62,
+        PermissionDenied = 70,
+        PathFileAccess = 75,
+        InvalidPropertyValue = 380,
+        InvalidPropertyIndex = 381,
+    };
+
+    Failure(int number, QString description)
+        : m_number(number)
+        , m_description(std::move(description))
+        , m_what(m_description.toUtf8()) {}
+
+    int number() const { return m_number; }
+    const QString& description() const { return m_description; }
+    const char* what() const noexcept override { return m_what.constData(); }
+
+private:
+    int m_number;
+    QString m_description;
+    QByteArray m_what;
+};
+
+} // namespace quorvane

@@ -1,0 +1,83 @@
+#pragma once
+
+#include "control.h"
+
+#include <QList>
+#include <QString>
+
+#include <functional>
+
+namespace quorvane {
+
+class Form;
+
+// A list box as every routine and handler uses it. Counts and indices are 16-bit signed, so a
+// list holds at most MaxCount items. Operations that name an item outside the list throw
+// Failure and change nothing; List(i) outside the list yields the empty text.
+class ListBox : public Control {
+public:
+    using Index = qint16;
+    static constexpr ControlKind Kind = ControlKind::ListBox;
+    static constexpr int MaxCount = 32767;
+
+    // The two list requests, by their message numbers.
+    static constexpr unsigned LB_FINDSTRINGEXACT = 0x1A2;
+    static constexpr unsigned LB_SETHORIZONTALEXTENT = 0x194;
+
+    enum class MultiSelectMode { None = 0, Extended = 2 };
+
+    struct Settings {
+        bool sorted = false;
+        MultiSelectMode multiSelect = MultiSelectMode::None;
+        int oleDragMode = 0;
+        int oleDropMode = 0;
+    };
+
+    ControlKind kind() const final { return Kind; }
+
+    virtual Index ListCount() const = 0;
+    virtual QString List(Index i) const = 0;
+    virtual Index ListIndex() const = 0;
+    virtual void setListIndex(Index i) = 0;
+    virtual bool Selected(Index i) const = 0;
+    virtual void setSelected(Index i, bool selected) = 0;
+    // On a full list AddItem throws Failure(ListFull) and adds nothing.
+    virtual void AddItem(const QString& item) = 0;
+    virtual void RemoveItem(Index i) = 0;
+    virtual void Clear() = 0;
+    virtual QString Text() const = 0;
+    virtual void setText(const QString& text) = 0;
+
+    virtual const Settings& settings() const = 0;
+    bool Sorted() const { return settings().sorted; }
+    MultiSelectMode MultiSelect() const { return settings().multiSelect; }
+    int OLEDragMode() const { return settings().oleDragMode; }
+    int OLEDropMode() const { return settings().oleDropMode; }
+
+    virtual Form* Parent() const = 0;
+
+    // LB_FINDSTRINGEXACT: the first item, from start + 1 wrapping round to start (from 0 when
+    // start is -1), whose whole text equals text ignoring case; -1 when none does.
+    virtual Index FindStringExact(Index start, const QString& text) const = 0;
+    // LB_SETHORIZONTALEXTENT: the width in pixels across which the content scrolls sideways.
+    virtual void SetHorizontalExtent(int pixels) = 0;
+    virtual int HorizontalExtent() const = 0;
+
+    // Removes the items at the given ascending, distinct, valid rows with the same effect as
+    // RemoveItem from the last of them to the first, in one step.
+    virtual void RemoveItems(const QList<Index>& ascendingRows) = 0;
+
+    // Raised when the current item becomes a different item, inside the change that did it.
+    void setClickHandler(std::function<void()> handler) { m_click = std::move(handler); }
+
+protected:
+    void raiseClick() {
+        if (m_click)
+            m_click();
+    }
+
+private:
+    std::function<void()> m_click;
+};
+
+} // namespace quorvane

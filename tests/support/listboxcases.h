@@ -1,0 +1,425 @@
+#pragma once
+
+// The list model's rules and the list routines as tables, run against every implementation
+// of ListBox: a test executable derives from ListBoxCases and says how to make a list.
+
+#include "failure.h"
+#include "listbox.h"
+#include "listtools.h"
+#include "memoryform.h"
+
+#include <QObject>
+#include <QTest>
+
+#include <memory>
+
+namespace quorvane::test {
+
+class ListBoxCases : public QObject {
+    Q_OBJECT
+protected:
+    // A list of the given settings whose Parent() is form.
+    virtual ListBox& make(MemoryForm& form, const QString& name, ListBox::Settings settings) = 0;
+    // Checks whatever the implementation shows besides the model (called after each case).
+    virtual void verifyShown(ListBox&) {}
+
+    static ListBox::Settings sorted() { return {true, ListBox::MultiSelectMode::None, 0, 0}; }
+    static ListBox::Settings extended() { return {false, ListBox::MultiSelectMode::Extended, 1, 0}; }
+    static QStringList itemsOf(const ListBox& list) {
+        QStringList out;
+        for (int i = 0; i < list.ListCount(); ++i)
+            out << list.List(static_cast<ListBox::Index>(i));
+        return out;
+    }
+    ListBox& filled(MemoryForm& form, const QStringList& items, ListBox::Settings s = {}) {
+        ListBox& list = make(form, QStringLiteral("List1"), s);
+        for (const QString& item : items)
+            list.AddItem(item);
+        return list;
+    }
+
+private slots:
+    void addItemOrder_data() {
+        QTest::addColumn<bool>("isSorted");
+        QTest::addColumn<QStringList>("added");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("sorted ignores case") << true << QStringList{"test", "add", "Clear"}
+                                             << QStringList{"add", "Clear", "test"};
+        QTest::newRow("unsorted appends") << false << QStringList{"test", "add", "Clear"}
+                                          << QStringList{"test", "add", "Clear"};
+        QTest::newRow("empty text first") << true << QStringList{"b", "", "a"}
+                                          << QStringList{"", "a", "b"};
+        QTest::newRow("equal texts keep add order") << true << QStringList{"b", "B", "a", "b"}
+                                                    << QStringList{"a", "b", "B", "b"};
+        // Folding to lower case puts these marks before the letters, digits before both.
+        QTest::newRow("punctuation against letters")
+            << true << QStringList{"b", "_", "[", "`", "A", "1", "~"}
+            << QStringList{"1", "[", "_", "`", "A", "b", "~"};
+        QTest::newRow("duplicates stay") << true << QStringList{"x", "x"} << QStringList{"x", "x"};
+        QTest::newRow("startup numbers") << true << QStringList{"01", "02", "10", "add to list"}
+                                         << QStringList{"01", "02", "10", "add to list"};
+    }
+    void addItemOrder() {
+        QFETCH(bool, isSorted);
+        QFETCH(QStringList, added);
+        QFETCH(QStringList, expected);
+        MemoryForm form("f");
+        ListBox& list = filled(form, added, isSorted ? sorted() : ListBox::Settings{});
+        QCOMPARE(itemsOf(list), expected);
+        QCOMPARE(list.ListCount(), expected.size());
+        verifyShown(list);
+    }
+
+    void sortedAddsBetweenReadsMoveTheCurrentItem() {
+        MemoryForm form("f");
+        ListBox& list = filled(form, {"b", "d"}, sorted());
+        list.setListIndex(1); // "d"
+        list.AddItem("a");
+        list.AddItem("c");
+        list.AddItem("e");
+        QCOMPARE(itemsOf(list), (QStringList{"a", "b", "c", "d", "e"}));
+        QCOMPARE(list.ListIndex(), 3);
+        QCOMPARE(list.Text(), QString("d"));
+        QVERIFY(list.Selected(3));
+        QVERIFY(!list.Selected(1));
+        verifyShown(list);
+    }
+
+    void outOfRangeReadsAreEmpty() {
+        MemoryForm form("f");
+        ListBox& list = filled(form, {"a", "b", "c"});
+        QCOMPARE(list.List(3), QString());
+        QCOMPARE(list.List(-1), QString());
+        QCOMPARE(list.Text(), QString());
+    }
+
+    void outOfRangeWritesFailAndChangeNothing_data() {
+        QTest::addColumn<int>("operation");
+        QTest::addColumn<int>("index");
+        QTest::addColumn<int>("number");
+        enum { Remove, Select, ReadSelected, SetIndex };
+        QTest::newRow("RemoveItem(3)") << int(Remove) << 3 << int(Failure::InvalidCall);
+        QTest::newRow("RemoveItem(-1)") << int(Remove) << -1 << int(Failure::InvalidCall);
+        QTest::newRow("Selected(3) = true") << int(Select) << 3 << int(Failure::InvalidPropertyIndex);
+        QTest::newRow("Selected(-1) read")
+            << int(ReadSelected) << -1 << int(Failure::InvalidPropertyIndex);
+        QTest::newRow("ListIndex = 3") << int(SetIndex) << 3 << int(Failure::InvalidPropertyValue);
+        QTest::newRow("ListIndex = -2") << int(SetIndex) << -2 << int(Failure::InvalidPropertyValue);
+    }
+    void outOfRangeWritesFailAndChangeNothing() {
+        QFETCH(int, operation);
+        QFETCH(int, index);
+        QFETCH(int, number);
+        MemoryForm form("f");
+        ListBox& list = filled(form, {"a", "b", "c"});
+        list.setListIndex(1);
+        int clicks = 0;
+        list.setClickHandler([&] { ++clicks; });
+        const auto i = static_cast<ListBox::Index>(index);
+        try {
+            switch (operation) {
+            case 0: list.RemoveItem(i); break;
+            case 1: list.setSelected(i, true); break;
+            case 2: (void)list.Selected(i); break;
+            default: list.setListIndex(i); break;
+            }
+            QFAIL("no failure");
+        } catch (const Failure& failure) {
+            QCOMPARE(failure.number(), number);
+            QVERIFY(!failure.description().isEmpty());
+        }
+        QCOMPARE(itemsOf(list), (QStringList{"a", "b", "c"}));
+        QCOMPARE(list.ListIndex(), 1);
+        QCOMPARE(clicks, 0);
+        verifyShown(list);
+    }
+
+    void findStringExact_data() {
+        QTest::addColumn<QStringList>("items");
+        QTest::addColumn<int>("start");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("expected");
+        const QStringList tc{"test", "Clear"};
+        QTest::newRow("case ignored") << tc << 0 << "clear" << 1;
+        QTest::newRow("prefix is no match") << tc << 0 << "Cle" << -1;
+        QTest::newRow("wraps to start") << tc << 1 << "test" << 0;
+        QTest::newRow("from -1 runs from 0") << tc << -1 << "TEST" << 0;
+        QTest::newRow("start item examined last") << QStringList{"a", "x", "a"} << 0 << "a" << 2;
+        QTest::newRow("start itself when alone") << QStringList{"a", "x"} << 0 << "A" << 0;
+        QTest::newRow("empty list") << QStringList{} << 0 << "a" << -1;
+        QTest::newRow("empty text finds empty item") << QStringList{"a", ""} << -1 << "" << 1;
+        QTest::newRow("longer text is no match") << tc << 0 << "tests" << -1;
+        QTest::newRow("non-ASCII case") << QStringList{"Ärger"} << 0 << "äRGER" << 0;
+        QTest::newRow("start past end") << tc << 7 << "clear" << 1;
+    }
+    void findStringExact() {
+        QFETCH(QStringList, items);
+        QFETCH(int, start);
+        QFETCH(QString, text);
+        QFETCH(int, expected);
+        MemoryForm form("f");
+        ListBox& list = filled(form, items);
+        QCOMPARE(int(list.FindStringExact(static_cast<ListBox::Index>(start), text)), expected);
+    }
+
+    void findFollowsEdits() {
+        MemoryForm form("f");
+        ListBox& list = filled(form, {"a", "b"});
+        QCOMPARE(list.FindStringExact(0, "b"), 1);
+        list.RemoveItem(1);
+        QCOMPARE(list.FindStringExact(0, "b"), -1);
+        list.AddItem("B");
+        QCOMPARE(list.FindStringExact(0, "b"), 1);
+        list.Clear();
+        QCOMPARE(list.FindStringExact(0, "a"), -1);
+    }
+
+    void clickRaisedOnlyForADifferentItem() {
+        MemoryForm form("f");
+        ListBox& list = filled(form, {"a", "b", "c"});
+        QList<int> seen;
+        list.setClickHandler([&] { seen << list.ListIndex(); });
+        list.setListIndex(2);
+        list.setListIndex(2);
+        list.setSelected(2, true);
+        QCOMPARE(seen, QList<int>{2});
+        list.setListIndex(1);
+        QCOMPARE(seen, (QList<int>{2, 1}));
+        list.setSelected(0, true);
+        QCOMPARE(seen, (QList<int>{2, 1, 0}));
+        QVERIFY(list.Selected(0));
+        QVERIFY(!list.Selected(1));
+        list.setListIndex(-1);
+        QCOMPARE(seen.size(), 3);
+        QVERIFY(!list.Selected(0));
+        verifyShown(list);
+    }
+
+    void editsRaiseNothingAndMoveTheCurrentItem() {
+        MemoryForm form("f");
+        ListBox& list = filled(form, {"a", "b", "c", "d"});
+        list.setListIndex(2);
+        int clicks = 0;
+        list.setClickHandler([&] { ++clicks; });
+        list.RemoveItem(0);
+        QCOMPARE(list.ListIndex(), 1);
+        QCOMPARE(list.Text(), QString("c"));
+        list.AddItem("e");
+        QCOMPARE(list.ListIndex(), 1);
+        list.RemoveItem(1);
+        QCOMPARE(list.ListIndex(), -1);
+        QCOMPARE(list.Text(), QString());
+        list.setListIndex(0);
+        QCOMPARE(clicks, 1);
+        list.Clear();
+        QCOMPARE(list.ListIndex(), -1);
+        list.Clear();
+        QCOMPARE(clicks, 1);
+        QCOMPARE(list.ListCount(), 0);
+        verifyShown(list);
+    }
+
+    void extendedSelectionFlagsMoveWithItems() {
+        MemoryForm form("f");
+        ListBox& list = filled(form, {"a", "b", "c", "d"}, extended());
+        QCOMPARE(list.ListIndex(), -1);
+        list.setSelected(1, true);
+        list.setSelected(3, true);
+        list.RemoveItem(0);
+        QVERIFY(list.Selected(0));
+        QVERIFY(!list.Selected(1));
+        QVERIFY(list.Selected(2));
+        verifyShown(list);
+    }
+
+    void textWriteSelectsAMatchingItem() {
+        MemoryForm form("f");
+        ListBox& empty = make(form, "List1", {});
+        empty.setText("x");
+        QCOMPARE(empty.ListCount(), 0);
+        ListBox& list = filled(form, {"a", "b"});
+        list.setText("B");
+        QCOMPARE(list.ListIndex(), 1);
+        list.setText("zzz");
+        QCOMPARE(list.ListIndex(), 1);
+    }
+
+    void fullListRefusesAnAdd() {
+        MemoryForm form("f");
+        for (const bool isSorted : {false, true}) {
+            ListBox& list = make(form, "List1", isSorted ? sorted() : ListBox::Settings{});
+            for (int i = 0; i < ListBox::MaxCount; ++i)
+                list.AddItem(QString::number(i));
+            QCOMPARE(int(list.ListCount()), ListBox::MaxCount);
+            try {
+                list.AddItem("one more");
+                QFAIL("no failure");
+            } catch (const Failure& failure) {
+                QCOMPARE(failure.number(), int(Failure::ListFull));
+            }
+            QCOMPARE(int(list.ListCount()), ListBox::MaxCount);
+            QCOMPARE(list.FindStringExact(-1, "one more"), -1);
+            list.RemoveItem(0);
+            list.AddItem("one more");
+            QCOMPARE(int(list.ListCount()), ListBox::MaxCount);
+            verifyShown(list);
+        }
+    }
+
+    void killDuplicates_data() {
+        QTest::addColumn<QStringList>("items");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("A B A A C B") << QStringList{"A", "B", "A", "A", "C", "B"}
+                                     << QStringList{"A", "B", "C"};
+        QTest::newRow("case differs") << QStringList{"a", "A"} << QStringList{"a", "A"};
+        QTest::newRow("trailing blank differs") << QStringList{"a", "a "} << QStringList{"a", "a "};
+        QTest::newRow("three empty") << QStringList{"", "", ""} << QStringList{""};
+        QTest::newRow("empty list") << QStringList{} << QStringList{};
+        QTest::newRow("one item") << QStringList{"x"} << QStringList{"x"};
+        QTest::newRow("runs at the end") << QStringList{"x", "y", "y", "y", "x"}
+                                         << QStringList{"x", "y"};
+    }
+    void killDuplicates() {
+        QFETCH(QStringList, items);
+        QFETCH(QStringList, expected);
+        MemoryForm form("f");
+        ListBox& list = filled(form, items);
+        ListTools::KillDuplicates(list);
+        QCOMPARE(itemsOf(list), expected);
+        verifyShown(list);
+    }
+
+    void killDuplicatesKeepsTheCurrentSurvivor() {
+        MemoryForm form("f");
+        ListBox& list = filled(form, {"a", "a", "b", "b"});
+        list.setListIndex(2);
+        ListTools::KillDuplicates(list);
+        QCOMPARE(list.ListIndex(), 1);
+        list.AddItem("b");
+        list.setListIndex(2);
+        ListTools::KillDuplicates(list);
+        QCOMPARE(list.ListIndex(), -1);
+        verifyShown(list);
+    }
+
+    void removeSelected_data() {
+        QTest::addColumn<QList<int>>("selected");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("none") << QList<int>{} << QStringList{"a", "b", "c", "d"};
+        QTest::newRow("all") << QList<int>{0, 1, 2, 3} << QStringList{};
+        QTest::newRow("first and last") << QList<int>{0, 3} << QStringList{"b", "c"};
+        QTest::newRow("adjacent") << QList<int>{1, 2} << QStringList{"a", "d"};
+    }
+    void removeSelected() {
+        QFETCH(QList<int>, selected);
+        QFETCH(QStringList, expected);
+        MemoryForm form("f");
+        ListBox& list = filled(form, {"a", "b", "c", "d"}, extended());
+        for (int row : selected)
+            list.setSelected(static_cast<ListBox::Index>(row), true);
+        ListTools::RemoveSelected(list);
+        QCOMPARE(itemsOf(list), expected);
+        verifyShown(list);
+    }
+
+    void removeSelectedOnASingleList() {
+        MemoryForm form("f");
+        ListBox& list = filled(form, {"a", "b", "c"});
+        ListTools::RemoveSelected(list);
+        QCOMPARE(list.ListCount(), 3);
+        list.setListIndex(1);
+        ListTools::RemoveSelected(list);
+        QCOMPARE(itemsOf(list), (QStringList{"a", "c"}));
+        QCOMPARE(list.ListIndex(), -1);
+        verifyShown(list);
+    }
+
+    void listContains_data() {
+        QTest::addColumn<QStringList>("items");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("expected");
+        QTest::newRow("empty text, empty item present") << QStringList{"", "a"} << "" << false;
+        QTest::newRow("case differs") << QStringList{"Drag n Drop"} << "drag N drop" << true;
+        QTest::newRow("only a prefix") << QStringList{"drag n drop 2"} << "drag n drop" << false;
+        QTest::newRow("first item") << QStringList{"x", "y"} << "X" << true;
+        QTest::newRow("empty list") << QStringList{} << "x" << false;
+    }
+    void listContains() {
+        QFETCH(QStringList, items);
+        QFETCH(QString, text);
+        QFETCH(bool, expected);
+        MemoryForm form("f");
+        ListBox& list = filled(form, items);
+        QCOMPARE(ListTools::ListContains(&list, text), expected);
+    }
+
+    void listContainsNeedsAListBox() {
+        MemoryForm form("f");
+        QVERIFY(!ListTools::ListContains(nullptr, "x"));
+        auto& box = form.add<MemoryTextBox>("Text1", "x");
+        QVERIFY(!ListTools::ListContains(&box, "x"));
+    }
+
+    void clearAllListsEmptiesListsOnly() {
+        MemoryForm form("f");
+        auto& text = form.add<MemoryTextBox>("Text1", "keep");
+        auto& combo = form.add<MemoryComboBox>("Combo1");
+        combo.AddItem("stays");
+        ListBox& a = filled(form, {"1", "2"});
+        ListBox& b = filled(form, {"3"}, sorted());
+        ListTools::ClearAllLists(form);
+        QCOMPARE(a.ListCount(), 0);
+        QCOMPARE(b.ListCount(), 0);
+        QCOMPARE(text.Text(), QString("keep"));
+        QCOMPARE(combo.ListCount(), 1);
+        verifyShown(a);
+    }
+
+    void horizontalScrollBarMeasuresTheLongestItem_data() {
+        QTest::addColumn<QStringList>("items");
+        QTest::addColumn<float>("twipsPerChar");
+        QTest::addColumn<float>("twipsPerPixel");
+        QTest::addColumn<int>("extent");
+        QTest::newRow("side list at start")
+            << QStringList{"1111", "22222", "3333333", "444444444", "555555555555",
+                           "66666666666666", "7777777777777777", "888888888888888888888",
+                           "999999999999999999999999"}
+            << 90.f << 15.f << 25 * 90 / 15;
+        QTest::newRow("empty list measures one blank") << QStringList{} << 90.f << 15.f << 6;
+        QTest::newRow("first of equal length") << QStringList{"ab", "xyz", "uvw"} << 30.f << 15.f
+                                               << 8;
+        // 2.5 twips a character: "ab " is 7.5, rounded to 8 (even); 15 per pixel gives 0.
+        QTest::newRow("halves to even, then truncates") << QStringList{"ab"} << 2.5f << 15.f << 0;
+        QTest::newRow("pixel size rounds to even") << QStringList{"abc"} << 25.f << 12.5f << 8;
+    }
+    void horizontalScrollBarMeasuresTheLongestItem() {
+        QFETCH(QStringList, items);
+        QFETCH(float, twipsPerChar);
+        QFETCH(float, twipsPerPixel);
+        QFETCH(int, extent);
+        MemoryForm form("f", twipsPerChar, twipsPerPixel);
+        ListBox& list = filled(form, items);
+        ListTools::AddHorizontalScrollBar(list);
+        QCOMPARE(list.HorizontalExtent(), extent);
+        verifyShown(list);
+    }
+
+    void sampleFillers() {
+        MemoryForm form("f");
+        ListBox& list = make(form, "List9", {});
+        ListTools::add1(list);
+        QCOMPARE(itemsOf(list), (QStringList{"test", "test2", "test3", "test4", "test5", "test6"}));
+        ListBox& s = make(form, "List1", sorted());
+        s.AddItem("test3x");
+        ListTools::add1(s);
+        QCOMPARE(itemsOf(s),
+                 (QStringList{"test", "test2", "test3", "test3x", "test4", "test5", "test6"}));
+        ListBox& ten = make(form, "List10", {});
+        ListTools::add2(ten, "W");
+        ListTools::add2(ten, "W");
+        QCOMPARE(itemsOf(ten), QStringList(6, "W"));
+        verifyShown(ten);
+    }
+};
+
+} // namespace quorvane::test
