@@ -52,7 +52,9 @@ TextCodec::Encoding TextCodec::detect(QByteArrayView bytes) {
     return !isAscii(bytes) && isUtf8(bytes) ? Encoding::Utf8 : Encoding::Windows1252;
 }
 
-QString TextCodec::decode(QByteArrayView bytes) { return decode(bytes, detect(bytes)); }
+QString TextCodec::decode(QByteArrayView bytes) {
+    return decode(bytes, detect(bytes));
+}
 
 QString TextCodec::decode(QByteArrayView bytes, Encoding encoding) {
     if (encoding == Encoding::Utf8)

@@ -20,7 +20,8 @@ public:
 // A command button, label, frame or dialog component: only its name matters to the routines.
 class PlainControl : public Control {
 public:
-    explicit PlainControl(QString name) : m_name(std::move(name)) {}
+    explicit PlainControl(QString name)
+        : m_name(std::move(name)) {}
     QString Name() const override { return m_name; }
     ControlKind kind() const override { return ControlKind::Other; }
 

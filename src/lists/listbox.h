@@ -2,10 +2,9 @@
 
 #include "control.h"
 
+#include <functional>
 #include <QList>
 #include <QString>
-
-#include <functional>
 
 namespace quorvane {
 

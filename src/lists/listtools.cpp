@@ -3,10 +3,9 @@
 #include "form.h"
 #include "listbox.h"
 
-#include <QSet>
-
 #include <algorithm>
 #include <cmath>
+#include <QSet>
 
 namespace quorvane::ListTools {
 

@@ -52,12 +52,15 @@ public:
         : m_name(std::move(name))
         , m_on(on) {}
     QString Name() const override { return m_name; }
-    QString Value() const override { return m_on ? QStringLiteral("True") : QStringLiteral("False"); }
+    QString Value() const override {
+        return m_on ? QStringLiteral("True") : QStringLiteral("False");
+    }
     void setValue(const QString& value) override {
         const QString v = value.trimmed();
         if (v.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0 || v == QLatin1String("-1"))
             m_on = true;
-        else if (v.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0 || v == QLatin1String("0"))
+        else if (v.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0 ||
+                 v == QLatin1String("0"))
             m_on = false;
         else
             throw Failure(Failure::InvalidPropertyValue, QStringLiteral("Invalid property value"));
@@ -71,7 +74,8 @@ private:
 
 class MemoryComboBox final : public ComboBox {
 public:
-    explicit MemoryComboBox(QString name) : m_name(std::move(name)) {}
+    explicit MemoryComboBox(QString name)
+        : m_name(std::move(name)) {}
     QString Name() const override { return m_name; }
     QString Text() const override { return m_text; }
     void setText(const QString& text) override { m_text = text; }
@@ -102,6 +106,8 @@ public:
         m_owned.push_back(std::move(control));
         return ref;
     }
+    // Lists a control that something else owns.
+    void addExisting(Control& control) { m_controls.add(&control); }
     MemoryListBox& addList(const QString& name, ListBox::Settings settings = {}) {
         return add<MemoryListBox>(name, settings, this);
     }

@@ -9,7 +9,9 @@ namespace quorvane {
 
 namespace {
 
-QString folded(const QString& text) { return text.toCaseFolded(); }
+QString folded(const QString& text) {
+    return text.toCaseFolded();
+}
 
 } // namespace
 
@@ -45,7 +47,8 @@ ListBox::Index MemoryListBox::ListIndex() const {
 
 void MemoryListBox::requireRow(Index i) const {
     if (i < 0 || i >= m_items.size())
-        throw Failure(Failure::InvalidPropertyIndex, QStringLiteral("Invalid property array index"));
+        throw Failure(Failure::InvalidPropertyIndex,
+                      QStringLiteral("Invalid property array index"));
 }
 
 void MemoryListBox::makeCurrent(Index row) {
@@ -150,8 +153,8 @@ void MemoryListBox::settle() const {
     Index current = -1;
     qsizetype a = 0, b = 0;
     while (a < m_items.size() || b < pending.size()) {
-        const bool takeOld =
-            b == pending.size() || (a < m_items.size() && !sortsBefore(pending.at(b), m_items.at(a)));
+        const bool takeOld = b == pending.size() ||
+                             (a < m_items.size() && !sortsBefore(pending.at(b), m_items.at(a)));
         if (takeOld) {
             if (a == m_listIndex)
                 current = static_cast<Index>(merged.size());
@@ -181,7 +184,8 @@ void MemoryListBox::RemoveItems(const QList<Index>& rows) {
     settle();
     for (qsizetype k = 0; k < rows.size(); ++k) {
         if (rows[k] < 0 || rows[k] >= m_items.size() || (k > 0 && rows[k] <= rows[k - 1]))
-            throw Failure(Failure::InvalidCall, QStringLiteral("Invalid procedure call or argument"));
+            throw Failure(Failure::InvalidCall,
+                          QStringLiteral("Invalid procedure call or argument"));
     }
     if (rows.isEmpty())
         return;

@@ -2,9 +2,8 @@
 
 #include "listbox.h"
 
-#include <QHash>
-
 #include <optional>
+#include <QHash>
 #include <vector>
 
 namespace quorvane {

@@ -4,7 +4,6 @@
 
 #include <QObject>
 #include <QTimer>
-
 #include <vector>
 
 class QItemSelection;

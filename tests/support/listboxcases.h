@@ -8,10 +8,9 @@
 #include "listtools.h"
 #include "memoryform.h"
 
+#include <memory>
 #include <QObject>
 #include <QTest>
-
-#include <memory>
 
 namespace quorvane::test {
 
@@ -24,7 +23,9 @@ protected:
     virtual void verifyShown(ListBox&) {}
 
     static ListBox::Settings sorted() { return {true, ListBox::MultiSelectMode::None, 0, 0}; }
-    static ListBox::Settings extended() { return {false, ListBox::MultiSelectMode::Extended, 1, 0}; }
+    static ListBox::Settings extended() {
+        return {false, ListBox::MultiSelectMode::Extended, 1, 0};
+    }
     static QStringList itemsOf(const ListBox& list) {
         QStringList out;
         for (int i = 0; i < list.ListCount(); ++i)
@@ -43,14 +44,14 @@ private slots:
         QTest::addColumn<bool>("isSorted");
         QTest::addColumn<QStringList>("added");
         QTest::addColumn<QStringList>("expected");
-        QTest::newRow("sorted ignores case") << true << QStringList{"test", "add", "Clear"}
-                                             << QStringList{"add", "Clear", "test"};
-        QTest::newRow("unsorted appends") << false << QStringList{"test", "add", "Clear"}
-                                          << QStringList{"test", "add", "Clear"};
-        QTest::newRow("empty text first") << true << QStringList{"b", "", "a"}
-                                          << QStringList{"", "a", "b"};
-        QTest::newRow("equal texts keep add order") << true << QStringList{"b", "B", "a", "b"}
-                                                    << QStringList{"a", "b", "B", "b"};
+        QTest::newRow("sorted ignores case")
+            << true << QStringList{"test", "add", "Clear"} << QStringList{"add", "Clear", "test"};
+        QTest::newRow("unsorted appends")
+            << false << QStringList{"test", "add", "Clear"} << QStringList{"test", "add", "Clear"};
+        QTest::newRow("empty text first")
+            << true << QStringList{"b", "", "a"} << QStringList{"", "a", "b"};
+        QTest::newRow("equal texts keep add order")
+            << true << QStringList{"b", "B", "a", "b"} << QStringList{"a", "b", "B", "b"};
         // Folding to lower case puts these marks before the letters, digits before both.
         QTest::newRow("punctuation against letters")
             << true << QStringList{"b", "_", "[", "`", "A", "1", "~"}
@@ -100,11 +101,13 @@ private slots:
         enum { Remove, Select, ReadSelected, SetIndex };
         QTest::newRow("RemoveItem(3)") << int(Remove) << 3 << int(Failure::InvalidCall);
         QTest::newRow("RemoveItem(-1)") << int(Remove) << -1 << int(Failure::InvalidCall);
-        QTest::newRow("Selected(3) = true") << int(Select) << 3 << int(Failure::InvalidPropertyIndex);
+        QTest::newRow("Selected(3) = true")
+            << int(Select) << 3 << int(Failure::InvalidPropertyIndex);
         QTest::newRow("Selected(-1) read")
             << int(ReadSelected) << -1 << int(Failure::InvalidPropertyIndex);
         QTest::newRow("ListIndex = 3") << int(SetIndex) << 3 << int(Failure::InvalidPropertyValue);
-        QTest::newRow("ListIndex = -2") << int(SetIndex) << -2 << int(Failure::InvalidPropertyValue);
+        QTest::newRow("ListIndex = -2")
+            << int(SetIndex) << -2 << int(Failure::InvalidPropertyValue);
     }
     void outOfRangeWritesFailAndChangeNothing() {
         QFETCH(int, operation);
@@ -118,10 +121,18 @@ private slots:
         const auto i = static_cast<ListBox::Index>(index);
         try {
             switch (operation) {
-            case 0: list.RemoveItem(i); break;
-            case 1: list.setSelected(i, true); break;
-            case 2: (void)list.Selected(i); break;
-            default: list.setListIndex(i); break;
+            case 0:
+                list.RemoveItem(i);
+                break;
+            case 1:
+                list.setSelected(i, true);
+                break;
+            case 2:
+                (void)list.Selected(i);
+                break;
+            default:
+                list.setListIndex(i);
+                break;
             }
             QFAIL("no failure");
         } catch (const Failure& failure) {
@@ -269,15 +280,15 @@ private slots:
     void killDuplicates_data() {
         QTest::addColumn<QStringList>("items");
         QTest::addColumn<QStringList>("expected");
-        QTest::newRow("A B A A C B") << QStringList{"A", "B", "A", "A", "C", "B"}
-                                     << QStringList{"A", "B", "C"};
+        QTest::newRow("A B A A C B")
+            << QStringList{"A", "B", "A", "A", "C", "B"} << QStringList{"A", "B", "C"};
         QTest::newRow("case differs") << QStringList{"a", "A"} << QStringList{"a", "A"};
         QTest::newRow("trailing blank differs") << QStringList{"a", "a "} << QStringList{"a", "a "};
         QTest::newRow("three empty") << QStringList{"", "", ""} << QStringList{""};
         QTest::newRow("empty list") << QStringList{} << QStringList{};
         QTest::newRow("one item") << QStringList{"x"} << QStringList{"x"};
-        QTest::newRow("runs at the end") << QStringList{"x", "y", "y", "y", "x"}
-                                         << QStringList{"x", "y"};
+        QTest::newRow("runs at the end")
+            << QStringList{"x", "y", "y", "y", "x"} << QStringList{"x", "y"};
     }
     void killDuplicates() {
         QFETCH(QStringList, items);
@@ -380,14 +391,19 @@ private slots:
         QTest::addColumn<float>("twipsPerChar");
         QTest::addColumn<float>("twipsPerPixel");
         QTest::addColumn<int>("extent");
-        QTest::newRow("side list at start")
-            << QStringList{"1111", "22222", "3333333", "444444444", "555555555555",
-                           "66666666666666", "7777777777777777", "888888888888888888888",
-                           "999999999999999999999999"}
-            << 90.f << 15.f << 25 * 90 / 15;
+        QTest::newRow("side list at start") << QStringList{"1111",
+                                                           "22222",
+                                                           "3333333",
+                                                           "444444444",
+                                                           "555555555555",
+                                                           "66666666666666",
+                                                           "7777777777777777",
+                                                           "888888888888888888888",
+                                                           "999999999999999999999999"}
+                                            << 90.f << 15.f << 25 * 90 / 15;
         QTest::newRow("empty list measures one blank") << QStringList{} << 90.f << 15.f << 6;
-        QTest::newRow("first of equal length") << QStringList{"ab", "xyz", "uvw"} << 30.f << 15.f
-                                               << 8;
+        QTest::newRow("first of equal length")
+            << QStringList{"ab", "xyz", "uvw"} << 30.f << 15.f << 8;
         // 2.5 twips a character: "ab " is 7.5, rounded to 8 (even); 15 per pixel gives 0.
         QTest::newRow("halves to even, then truncates") << QStringList{"ab"} << 2.5f << 15.f << 0;
         QTest::newRow("pixel size rounds to even") << QStringList{"abc"} << 25.f << 12.5f << 8;

@@ -1,0 +1,151 @@
+#include "listboxcases.h"
+#include "qtlistbox.h"
+
+#include <memory>
+#include <QListWidget>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <vector>
+
+namespace quorvane::test {
+
+// The model's tables through the Qt binding, checking after each case that the widget shows
+// exactly what the model holds; then what only a widget can do.
+class tst_QtListBox : public ListBoxCases {
+    Q_OBJECT
+protected:
+    ListBox& make(MemoryForm& form, const QString& name, ListBox::Settings settings) override {
+        auto widget = std::make_unique<QListWidget>();
+        auto list = std::make_unique<QtListBox>(name, settings, &form, widget.get());
+        QtListBox& ref = *list;
+        form.addExisting(ref);
+        m_lists.push_back(std::move(list));
+        m_widgets.push_back(std::move(widget));
+        return ref;
+    }
+
+    void verifyShown(ListBox& list) override {
+        auto& bound = static_cast<QtListBox&>(list);
+        bound.flush();
+        QListWidget* widget = bound.widget();
+        QCOMPARE(widget->count(), int(list.ListCount()));
+        for (int i = 0; i < widget->count(); ++i)
+            QCOMPARE(widget->item(i)->text(), list.List(static_cast<ListBox::Index>(i)));
+        QCOMPARE(widget->currentRow(), int(list.ListIndex()));
+        for (int i = 0; i < widget->count(); ++i)
+            QCOMPARE(widget->item(i)->isSelected(), list.Selected(static_cast<ListBox::Index>(i)));
+    }
+
+private:
+    struct Shown {
+        MemoryForm form{"f"};
+        std::unique_ptr<QListWidget> widget = std::make_unique<QListWidget>();
+        std::unique_ptr<QtListBox> list;
+        explicit Shown(ListBox::Settings settings = {}, const QStringList& items = {}) {
+            list = std::make_unique<QtListBox>("List1", settings, &form, widget.get());
+            for (const QString& item : items)
+                list->AddItem(item);
+            widget->resize(150, 100);
+            widget->show();
+            QVERIFY(QTest::qWaitForWindowExposed(widget.get()));
+            list->flush();
+        }
+        void click(int row, Qt::KeyboardModifiers modifiers = {}) {
+            QWidget* viewport = widget->viewport();
+            const QPoint at = widget->visualItemRect(widget->item(row)).center();
+            QTest::mouseClick(viewport, Qt::LeftButton, modifiers, at);
+        }
+    };
+
+    std::vector<std::unique_ptr<QtListBox>> m_lists;
+    std::vector<std::unique_ptr<QListWidget>> m_widgets;
+
+private slots:
+    void cleanup() {
+        m_lists.clear();
+        m_widgets.clear();
+    }
+
+    void userClickRaisesClickOnceForANewItem() {
+        Shown shown({}, {"a", "b", "c"});
+        QList<int> seen;
+        shown.list->setClickHandler([&] { seen << shown.list->ListIndex(); });
+        shown.click(1);
+        shown.click(1);
+        QCOMPARE(seen, QList<int>{1});
+        QTest::keyClick(shown.widget.get(), Qt::Key_Down);
+        QCOMPARE(seen, (QList<int>{1, 2}));
+        QVERIFY(shown.list->Selected(2));
+    }
+
+    void removingTheCurrentItemLeavesNoneAndNoSignal() {
+        Shown shown({}, {"a", "b", "c", "d"});
+        shown.click(2);
+        int clicks = 0;
+        shown.list->setClickHandler([&] { ++clicks; });
+        QSignalSpy rowSpy(shown.widget.get(), &QListWidget::currentRowChanged);
+        shown.list->RemoveItem(2);
+        shown.list->flush();
+        QCOMPARE(shown.widget->currentRow(), -1);
+        QCOMPARE(shown.widget->selectedItems().size(), 0);
+        QCOMPARE(clicks, 0);
+        QCOMPARE(rowSpy.count(), 0);
+        // The next click on the row that took the removed item's place is a new current item.
+        shown.click(2);
+        QCOMPARE(clicks, 1);
+        QCOMPARE(shown.list->Text(), QString("d"));
+    }
+
+    void extendedSelectionByMouse() {
+        Shown shown({false, ListBox::MultiSelectMode::Extended, 1, 0}, {"a", "b", "c", "d"});
+        shown.click(0);
+        shown.click(2, Qt::ShiftModifier);
+        QVERIFY(shown.list->Selected(0) && shown.list->Selected(1) && shown.list->Selected(2));
+        QVERIFY(!shown.list->Selected(3));
+        shown.click(1, Qt::ControlModifier);
+        QVERIFY(!shown.list->Selected(1));
+        ListTools::RemoveSelected(*shown.list);
+        QCOMPARE(itemsOf(*shown.list), (QStringList{"b", "d"}));
+        verifyShown(*shown.list);
+    }
+
+    void inputSeesCodeChangesAtOnce() {
+        Shown shown({}, {"a"});
+        shown.list->AddItem("b");
+        shown.list->AddItem("c");
+        // No flush yet: the click itself must bring the widget in line before Qt hit-tests.
+        QWidget* viewport = shown.widget->viewport();
+        const QPoint first = shown.widget->visualItemRect(shown.widget->item(0)).center();
+        const int rowHeight = shown.widget->visualItemRect(shown.widget->item(0)).height();
+        QTest::mouseClick(viewport, Qt::LeftButton, {}, first + QPoint(0, 2 * rowHeight));
+        QCOMPARE(shown.list->ListIndex(), 2);
+        QCOMPARE(shown.list->Text(), QString("c"));
+    }
+
+    void sortingIgnoresTheLocale() {
+        const QLocale before;
+        QLocale::setDefault(QLocale(QLocale::Swedish, QLocale::Sweden));
+        Shown shown({true, ListBox::MultiSelectMode::None, 0, 0}, {"z", "ä", "a"});
+        QLocale::setDefault(before);
+        QCOMPARE(itemsOf(*shown.list), (QStringList{"a", "z", "ä"}));
+        verifyShown(*shown.list);
+    }
+
+    void horizontalExtentDrivesTheScrollBar() {
+        Shown shown({}, {"1111", "22222"});
+        QScrollBar* bar = shown.widget->horizontalScrollBar();
+        QVERIFY(!bar->isVisible());
+        const int visible = shown.widget->viewport()->width();
+        shown.list->SetHorizontalExtent(visible + 100);
+        QTRY_VERIFY(bar->isVisible());
+        QCOMPARE(bar->maximum(), 100);
+        shown.list->SetHorizontalExtent(visible / 2);
+        QTRY_VERIFY(!bar->isVisible());
+        QCOMPARE(bar->maximum(), 0);
+    }
+};
+
+} // namespace quorvane::test
+
+QTEST_MAIN(quorvane::test::tst_QtListBox)
+#include "tst_qtlistbox.moc"
