@@ -117,6 +117,7 @@ void MemoryListBox::AddItem(const QString& item) {
         ++(*m_folded)[folded(item)];
     if (m_settings.sorted) {
         m_pending.append(item);
+        itemsPending();
         return;
     }
     m_items.append(item);

@@ -56,6 +56,8 @@ protected:
     // Hooks for a binding that shows the list: item changes, and current item or selection
     // changed by code.
     virtual void itemsChanged(const Change&) {}
+    // Adds to a sorted list wait to be merged; the next read reports them through itemsChanged.
+    virtual void itemsPending() {}
     virtual void selectionChanged() {}
     virtual void extentChanged() {}
 

@@ -97,6 +97,10 @@ void QtListBox::itemsChanged(const Change& change) {
     }
 }
 
+void QtListBox::itemsPending() {
+    schedule();
+}
+
 void QtListBox::selectionChanged() {
     schedule();
 }
@@ -174,6 +178,7 @@ void QtListBox::flush() {
     m_flushTimer.stop();
     if (!m_dirty)
         return;
+    (void)ListIndex(); // merges adds that wait, which reports them as changes
     m_dirty = false;
     m_applying = true;
     {

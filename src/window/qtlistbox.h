@@ -33,6 +33,7 @@ public:
 
 protected:
     void itemsChanged(const Change& change) override;
+    void itemsPending() override;
     void selectionChanged() override;
     void extentChanged() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
