@@ -23,7 +23,7 @@ void SaveListToPath(const QString& path, const ListBox& list);
 // Adds every field of the file with every MailDomainSuffix removed, ignoring case.
 void LoadList(const QString& path, ListBox& list, Yield& yield);
 // Adds every field of the file unchanged, yielding after each field is read and before it is
-// added; what the yield does to the list (clearing it, say) the load goes on from.
+// added. A handler run by the yield may change the list; the load goes on adding to it.
 void LoadListFromPath(const QString& path, ListBox& list, Yield& yield);
 
 } // namespace ListTools

@@ -2,6 +2,7 @@
 
 #include "textcodec.h"
 
+#include <algorithm>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -46,7 +47,17 @@ std::optional<QString> TextFile::read(const QString& path) {
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
 #endif
-    return TextCodec::decode(file.readAll());
+    // Read in chunks so that a failure partway keeps what came before it.
+    QByteArray bytes;
+    bytes.reserve(static_cast<qsizetype>(std::max<qint64>(file.size(), 0)));
+    QByteArray chunk(1 << 16, Qt::Uninitialized);
+    for (;;) {
+        const qint64 got = file.read(chunk.data(), chunk.size());
+        if (got <= 0)
+            break;
+        bytes.append(chunk.constData(), static_cast<qsizetype>(got));
+    }
+    return TextCodec::decode(bytes);
 }
 
 bool TextFile::write(const QString& path, const QStringList& lines) {
