@@ -1,0 +1,98 @@
+#include "pairedlistfile.h"
+
+#include "failure.h"
+#include "fieldreader.h"
+#include "fileexists.h"
+#include "listbox.h"
+#include "textfile.h"
+
+#include <algorithm>
+#include <optional>
+
+namespace quorvane::ListTools {
+
+namespace {
+
+struct Pair {
+    QString left;
+    QString right;
+};
+
+QStringView trimBlanks(QStringView text) {
+    while (!text.isEmpty() && text.front() == u' ')
+        text = text.sliced(1);
+    while (!text.isEmpty() && text.back() == u' ')
+        text.chop(1);
+    return text;
+}
+
+// The bracketed notation puts the pair after the first "]-[" and allows three characters of
+// brackets around it in all; a field too short for that is its own inner text.
+QStringView innerText(QStringView field) {
+    const qsizetype n = field.size();
+    if (n < 6)
+        return field;
+    const qsizetype start = field.indexOf(u"]-[") + 3;
+    return field.sliced(start).first(std::min(n - 6, n - start));
+}
+
+std::optional<Pair> splitAt(QStringView text, QStringView separator) {
+    const qsizetype at = text.indexOf(separator);
+    if (at < 0)
+        return std::nullopt;
+    const QStringView left = trimBlanks(text.first(at));
+    const QStringView right = trimBlanks(text.sliced(at + separator.size()));
+    if (left.isEmpty() || right.isEmpty())
+        return std::nullopt;
+    return Pair{left.toString(), right.toString()};
+}
+
+// The first notation the field passes decides; a field it does not split gives no pair,
+// even when a later notation would.
+std::optional<Pair> pairOf(QStringView field) {
+    if (field.contains(u"]-[") && field.contains(u'='))
+        return splitAt(innerText(field), u"=");
+    for (const QStringView separator : {u":", u"-", u"=", u"\u00B7"}) {
+        if (field.contains(separator))
+            return splitAt(field, separator);
+    }
+    return std::nullopt;
+}
+
+void addQuietly(ListBox& list, const QString& item) {
+    try {
+        list.AddItem(item);
+    } catch (const Failure&) {
+    }
+}
+
+} // namespace
+
+void SaveTwoLists(const ListBox& left, const ListBox& right, const QString& path) {
+    const int n = left.ListCount();
+    QStringList lines;
+    lines.reserve(n);
+    for (int i = 0; i < n; ++i) {
+        const auto index = static_cast<ListBox::Index>(i);
+        lines.append(left.List(index) + u':' + right.List(index));
+    }
+    TextFile::write(path, lines);
+}
+
+void LoadTwoLists(ListBox& left, ListBox& right, const QString& path) {
+    if (!FileExists(path))
+        return;
+    const std::optional<QString> text = TextFile::read(path);
+    if (!text)
+        return;
+    FieldReader reader(*text);
+    while (!reader.atEnd()) {
+        const QString field = reader.next();
+        if (const std::optional<Pair> pair = pairOf(field)) {
+            addQuietly(left, pair->left);
+            addQuietly(right, pair->right);
+        }
+    }
+}
+
+} // namespace quorvane::ListTools

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+#include <QStringView>
+
+namespace quorvane {
+
+class Yield;
+
+namespace ListTools {
+
+// Replaces every occurrence of find in text, ignoring letter case, by replacement, yields
+// before each replacement, and returns the new text, which text then holds as well. The
+// search goes on after the inserted replacement, so a replacement holding find does not run
+// on. An empty find leaves text unchanged.
+QString ReplaceText(QString& text, QStringView find, QStringView replacement, Yield& yield);
+
+} // namespace ListTools
+} // namespace quorvane

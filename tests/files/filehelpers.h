@@ -1,0 +1,53 @@
+#pragma once
+
+// Small helpers shared by the file tests: raw file bytes, list contents and a yield that
+// counts and can act.
+
+#include "listbox.h"
+#include "yield.h"
+
+#include <functional>
+#include <QFile>
+#include <QStringList>
+#include <QTest>
+
+namespace quorvane::test {
+
+inline QStringList itemsOf(const ListBox& list) {
+    QStringList out;
+    for (int i = 0; i < list.ListCount(); ++i)
+        out << list.List(static_cast<ListBox::Index>(i));
+    return out;
+}
+
+inline void fill(ListBox& list, const QStringList& items) {
+    for (const QString& item : items)
+        list.AddItem(item);
+}
+
+inline void writeBytes(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(path));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+inline QByteArray readBytes(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return "<unreadable>";
+    return file.readAll();
+}
+
+// Counts its calls and runs an optional action on each.
+class ScriptedYield final : public Yield {
+public:
+    void DoEvents() override {
+        ++calls;
+        if (action)
+            action(calls);
+    }
+    int calls = 0;
+    std::function<void(int call)> action;
+};
+
+} // namespace quorvane::test
