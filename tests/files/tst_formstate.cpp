@@ -458,6 +458,33 @@ private slots:
         QCOMPARE(snapshot(main.form), expected);
     }
 
+    void lineEndsAndBytesOnReading_data() {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("lone CR ends a line, lone LF does not, last line unended")
+            << QByteArray("TextBox\rText1\r\nStartText\rline\nwith LF\rEndText\r|<->|")
+            << QStringLiteral("line\nwith LF");
+        QTest::newRow("CR LF after CR LF is an empty line")
+            << QByteArray("TextBox\r\nText1\r\nStartText\r\na\r\n\r\nb\r\nEndText\r\n|<->|\r\n")
+            << QStringLiteral("a\r\n\r\nb");
+        QTest::newRow("windows-1252 bytes")
+            << QByteArray("TextBox\r\nText1\r\nStartText\r\ncaf\xE9 \x80\r\nEndText\r\n|<->|\r\n")
+            << QStringLiteral("café €");
+        QTest::newRow("UTF-8 bytes")
+            << QByteArray("TextBox\r\nText1\r\nStartText\r\ncaf\xC3\xA9\r\nEndText\r\n|<->|\r\n")
+            << QStringLiteral("café");
+    }
+    void lineEndsAndBytesOnReading() {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, text);
+        MainFormFixture main;
+        writeBytes(path(), content);
+        ScriptedMessages messages;
+        LoadFormState(main.form, dir(), messages);
+        QVERIFY(messages.texts.isEmpty());
+        QCOMPARE(main.text(QStringLiteral("Text1")).Text(), text);
+    }
+
     void indexLine_data() {
         QTest::addColumn<QString>("line");
         QTest::addColumn<int>("index"); // -2: refused and reported
