@@ -1,0 +1,354 @@
+#include "formstate.h"
+
+#include "control.h"
+#include "failure.h"
+#include "form.h"
+#include "formstatefile.h"
+#include "listbox.h"
+#include "messagebox.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace quorvane::ListTools {
+
+namespace {
+
+const QString separatorLine = QStringLiteral("|<->|");
+const QString endTextLine = QStringLiteral("EndText");
+const QString endListLine = QStringLiteral("EndList");
+
+// Thrown out of a step when the user answers Abort; ends the routine.
+struct Aborted {};
+
+// Runs each step of a routine and reports a failing one: Retry runs it again, Ignore skips
+// it, anything else ends the routine.
+class ErrorReport {
+public:
+    ErrorReport(QString heading, MessageBox& messages)
+        : m_heading(std::move(heading))
+        , m_messages(messages) {}
+
+    // Whether the step ran to its end; false when it failed and was ignored.
+    template <class Step> bool run(Step&& step) {
+        for (;;) {
+            try {
+                step();
+                return true;
+            } catch (const Failure& failure) {
+                const QString text = m_heading + failure.description() +
+                                     QLatin1String(", Number=") + QString::number(failure.number());
+                switch (m_messages.show(text, MessageBox::AbortRetryIgnore)) {
+                case MessageBox::Retry:
+                    continue;
+                case MessageBox::Ignore:
+                    return false;
+                default:
+                    throw Aborted{};
+                }
+            }
+        }
+    }
+
+private:
+    QString m_heading;
+    MessageBox& m_messages;
+};
+
+class RecordWriter {
+public:
+    RecordWriter(ErrorReport& report, FormStateFile& file)
+        : m_report(report)
+        , m_file(file) {}
+
+    void line(const QString& text) {
+        m_report.run([&] { m_file.writeLine(text); });
+    }
+    // A line taken from a control, read inside the step so that a failing read is reported.
+    template <class Read> void lineFrom(Read&& read) {
+        m_report.run([&] { m_file.writeLine(read()); });
+    }
+
+    template <class List> void items(List& list) {
+        line(QStringLiteral("StartList"));
+        const int count = list.ListCount();
+        for (int i = 0; i < count; ++i)
+            lineFrom([&] { return list.List(static_cast<decltype(list.ListCount())>(i)); });
+        line(endListLine);
+    }
+
+    void record(Control& control) {
+        // Each kind is asked on its own; a control answers yes to one of them at most.
+        if (auto* box = control.as<TextBox>()) {
+            line(QStringLiteral("TextBox"));
+            lineFrom([&] { return box->Name(); });
+            line(QStringLiteral("StartText"));
+            lineFrom([&] { return box->Text(); });
+            line(endTextLine);
+            line(separatorLine);
+        }
+        if (auto* box = control.as<CheckBox>()) {
+            line(QStringLiteral("CheckBox"));
+            lineFrom([&] { return box->Name(); });
+            lineFrom([&] { return box->Value(); });
+            line(separatorLine);
+        }
+        if (auto* button = control.as<OptionButton>()) {
+            line(QStringLiteral("OptionButton"));
+            lineFrom([&] { return button->Name(); });
+            lineFrom([&] { return button->Value(); });
+            line(separatorLine);
+        }
+        if (auto* list = control.as<ListBox>()) {
+            line(QStringLiteral("ListBox"));
+            lineFrom([&] { return list->Name(); });
+            lineFrom([&] { return list->Text(); });
+            items(*list);
+            lineFrom([&] { return QString::number(list->ListIndex()); });
+            line(separatorLine);
+        }
+        if (auto* combo = control.as<ComboBox>()) {
+            line(QStringLiteral("ComboBox"));
+            lineFrom([&] { return combo->Name(); });
+            lineFrom([&] { return combo->Text(); });
+            items(*combo);
+            line(separatorLine);
+        }
+    }
+
+private:
+    ErrorReport& m_report;
+    FormStateFile& m_file;
+};
+
+// The lines of the opened file and the read position. Before a successful open every
+// operation fails, as on a file that was never opened.
+class LineSource {
+public:
+    void open(FormStateFile& file, const QString& path) {
+        m_lines = file.readLines(path);
+        m_next = 0;
+        m_open = true;
+    }
+    bool atEnd() const {
+        requireOpen();
+        return m_next >= m_lines.size();
+    }
+    QString readLine() {
+        requireOpen();
+        if (m_next >= m_lines.size())
+            throw Failure(Failure::InputPastEnd, QStringLiteral("Input past end of file"));
+        return m_lines.at(m_next++);
+    }
+
+private:
+    void requireOpen() const {
+        if (!m_open)
+            throw Failure(Failure::BadFileName, QStringLiteral("Bad file name or number"));
+    }
+
+    QStringList m_lines;
+    qsizetype m_next = 0;
+    bool m_open = false;
+};
+
+bool isDigit(QChar c) {
+    return c >= u'0' && c <= u'9';
+}
+
+// The number an index line begins with (blanks, an optional sign, digits with an optional
+// fraction), rounded half to even; 0 when it begins with no number. Values far outside the
+// 16-bit range are capped, which keeps them outside it.
+qint64 leadingNumber(QStringView line) {
+    constexpr qint64 cap = 1'000'000;
+    const qsizetype n = line.size();
+    qsizetype i = 0;
+    while (i < n && line[i] == u' ')
+        ++i;
+    bool negative = false;
+    if (i < n && (line[i] == u'+' || line[i] == u'-')) {
+        negative = line[i] == u'-';
+        ++i;
+    }
+    bool digits = false;
+    qint64 whole = 0;
+    for (; i < n && isDigit(line[i]); ++i) {
+        whole = std::min(cap, whole * 10 + (line[i].unicode() - u'0'));
+        digits = true;
+    }
+    int firstDecimal = 0;
+    bool restNonZero = false;
+    if (i < n && line[i] == u'.' && i + 1 < n && isDigit(line[i + 1])) {
+        firstDecimal = line[++i].unicode() - u'0';
+        digits = true;
+        for (++i; i < n && isDigit(line[i]); ++i)
+            restNonZero = restNonZero || line[i] != u'0';
+    }
+    if (!digits)
+        return 0;
+    if (firstDecimal > 5 || (firstDecimal == 5 && (restNonZero || whole % 2 == 1)))
+        ++whole;
+    return negative ? -whole : whole;
+}
+
+void setListIndexFrom(ListBox& list, const QString& line) {
+    const qint64 value = leadingNumber(line);
+    if (value < std::numeric_limits<ListBox::Index>::min() ||
+        value > std::numeric_limits<ListBox::Index>::max())
+        throw Failure(Failure::InvalidPropertyValue, QStringLiteral("Invalid property value"));
+    list.setListIndex(static_cast<ListBox::Index>(value));
+}
+
+class RecordReader {
+public:
+    RecordReader(const Form& window, ErrorReport& report, LineSource& source)
+        : m_controls(window.controls())
+        , m_report(report)
+        , m_source(source) {}
+
+    void run() {
+        for (;;) {
+            bool atEnd = false;
+            // An ignored end-of-file test goes on as if there were more to read.
+            m_report.run([&] { atEnd = m_source.atEnd(); });
+            if (atEnd)
+                return;
+            read(m_kind);
+            read(m_name);
+            if (Control* control = lastNamed(m_name))
+                apply(*control);
+            m_line.clear();
+            while (m_line != separatorLine)
+                read(m_line);
+        }
+    }
+
+private:
+    // A failed read that is ignored leaves the variable as it was, like the lines before it.
+    void read(QString& into) {
+        m_report.run([&] { into = m_source.readLine(); });
+    }
+    template <class Change> void change(Change&& step) { m_report.run(step); }
+
+    Control* lastNamed(const QString& name) const {
+        Control* found = nullptr;
+        const int count = m_controls.Count();
+        for (int i = 0; i < count; ++i) {
+            if (m_controls.at(i)->Name() == name)
+                found = m_controls.at(i);
+        }
+        return found;
+    }
+
+    // A record applies to a control of its own kind only; any other record is passed over.
+    void apply(Control& control) {
+        if (m_kind == QLatin1String("TextBox")) {
+            if (auto* box = control.as<TextBox>())
+                text(*box);
+        } else if (m_kind == QLatin1String("CheckBox")) {
+            if (auto* box = control.as<CheckBox>()) {
+                read(m_line);
+                change([&] { box->setValue(m_line); });
+            }
+        } else if (m_kind == QLatin1String("OptionButton")) {
+            if (auto* button = control.as<OptionButton>()) {
+                read(m_line);
+                change([&] { button->setValue(m_line); });
+            }
+        } else if (m_kind == QLatin1String("ListBox")) {
+            if (auto* list = control.as<ListBox>()) {
+                items(*list);
+                read(m_line);
+                change([&] { setListIndexFrom(*list, m_line); });
+            }
+        } else if (m_kind == QLatin1String("ComboBox")) {
+            if (auto* combo = control.as<ComboBox>())
+                items(*combo);
+        }
+    }
+
+    // Lines are joined by CR LF only once the text holds something, so leading empty lines
+    // are dropped; a text cut short is never set.
+    void text(TextBox& box) {
+        read(m_line);
+        QString text;
+        m_line.clear();
+        while (m_line != endTextLine) {
+            if (!text.isEmpty())
+                text += QLatin1String("\r\n");
+            text += m_line;
+            read(m_line);
+        }
+        change([&] { box.setText(text); });
+    }
+
+    // An empty item line adds nothing.
+    template <class List> void items(List& list) {
+        change([&] { list.Clear(); });
+        read(m_line);
+        change([&] { list.setText(m_line); });
+        read(m_line);
+        m_line.clear();
+        while (m_line != endListLine) {
+            if (!m_line.isEmpty())
+                change([&] { list.AddItem(m_line); });
+            read(m_line);
+        }
+    }
+
+    const Controls& m_controls;
+    ErrorReport& m_report;
+    LineSource& m_source;
+    QString m_kind;
+    QString m_name;
+    QString m_line;
+};
+
+} // namespace
+
+QString formStatePath(const Form& window, const QString& directory) {
+    return directory + QLatin1Char('/') + window.Name() + QLatin1String(".set");
+}
+
+void SaveFormState(const Form& window, const QString& directory, MessageBox& messages) {
+    FormStateFile file;
+    SaveFormState(window, directory, messages, file);
+}
+
+void LoadFormState(const Form& window, const QString& directory, MessageBox& messages) {
+    FormStateFile file;
+    LoadFormState(window, directory, messages, file);
+}
+
+void SaveFormState(const Form& window, const QString& directory, MessageBox& messages,
+                   FormStateFile& file) {
+    ErrorReport report(QStringLiteral("Error in SaveFormState. "), messages);
+    try {
+        const QString path = formStatePath(window, directory);
+        report.run([&] { file.create(path); });
+        RecordWriter writer(report, file);
+        const Controls& controls = window.controls();
+        const int count = controls.Count();
+        for (int i = 0; i < count; ++i)
+            writer.record(*controls.at(i));
+        report.run([&] { file.commit(); });
+    } catch (const Aborted&) {
+    }
+    file.discard();
+}
+
+void LoadFormState(const Form& window, const QString& directory, MessageBox& messages,
+                   FormStateFile& file) {
+    ErrorReport report(QStringLiteral("Error in LoadFormState. "), messages);
+    const QString path = formStatePath(window, directory);
+    if (!file.exists(path))
+        return;
+    try {
+        LineSource source;
+        report.run([&] { source.open(file, path); });
+        RecordReader(window, report, source).run();
+    } catch (const Aborted&) {
+    }
+}
+
+} // namespace quorvane::ListTools

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <memory>
+#include <QSaveFile>
+#include <QString>
+#include <QStringList>
+
+namespace quorvane {
+
+// The form-state file on disk. Every operation that fails throws Failure with the
+// description and number the error report shows; tests derive from this class to make a
+// chosen operation fail.
+//
+// A save collects its lines in memory and replaces the file only when commit() has written
+// all of them, so a save that fails or is abandoned leaves the last good file in place.
+class FormStateFile {
+public:
+    FormStateFile();
+    virtual ~FormStateFile();
+    FormStateFile(const FormStateFile&) = delete;
+    FormStateFile& operator=(const FormStateFile&) = delete;
+
+    // Whether path names a regular, visible file; folders and the like do not count.
+    virtual bool exists(const QString& path) const;
+    // Opens the file, reads it whole, closes it and splits it into lines.
+    virtual QStringList readLines(const QString& path);
+
+    // Starts a save that will replace path.
+    virtual void create(const QString& path);
+    // Fails when no save was started.
+    virtual void writeLine(const QString& line);
+    // Writes the collected lines and puts them in place of the old file. After a failure it
+    // may be called again; it does nothing when no save was started.
+    virtual void commit();
+    // Drops a save not committed; the old file stays as it was.
+    void discard();
+
+private:
+    void openTarget();
+
+    QString m_path;
+    bool m_started = false;
+    std::unique_ptr<QSaveFile> m_target;
+    QStringList m_lines;
+};
+
+} // namespace quorvane

@@ -1,0 +1,860 @@
+#include "failure.h"
+#include "formstate.h"
+#include "formstatefile.h"
+#include "listtools.h"
+#include "mainformfixture.h"
+#include "memoryform.h"
+#include "messagebox.h"
+
+#include <functional>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace quorvane::test {
+
+namespace {
+
+using ListTools::LoadFormState;
+using ListTools::SaveFormState;
+
+// Answers boxes from a script and records what they showed. Once the script is used up it
+// answers Abort, so a routine that keeps failing still ends.
+class ScriptedMessages : public MessageBox {
+public:
+    explicit ScriptedMessages(QList<int> script = {})
+        : m_script(std::move(script)) {}
+    Answer show(const QString& text, Buttons buttons) override {
+        texts.append(text);
+        allAbortRetryIgnore = allAbortRetryIgnore && buttons == AbortRetryIgnore;
+        return m_script.isEmpty() ? Abort : static_cast<Answer>(m_script.takeFirst());
+    }
+    QStringList texts;
+    bool allAbortRetryIgnore = true;
+
+private:
+    QList<int> m_script;
+};
+
+// The real file with chosen operations made to fail a number of times.
+class FailingFile : public FormStateFile {
+public:
+    int createFailures = 0;
+    int readFailures = 0;
+    int commitFailures = 0;
+    int failingLineCall = 0; // 1-based count of writeLine calls, retries included
+    int lineFailures = 0;
+    std::function<void(int)> beforeCommit;
+
+    void create(const QString& path) override {
+        if (createFailures > 0 && createFailures--)
+            throw Failure(Failure::PathFileAccess, QStringLiteral("Path/File access error"));
+        FormStateFile::create(path);
+    }
+    void writeLine(const QString& line) override {
+        ++m_lineCalls;
+        if (failingLineCall > 0 && m_lineCalls >= failingLineCall &&
+            m_lineCalls < failingLineCall + lineFailures)
+            throw Failure(Failure::DiskFull, QStringLiteral("Disk full"));
+        FormStateFile::writeLine(line);
+    }
+    void commit() override {
+        if (beforeCommit)
+            beforeCommit(++m_commitCalls);
+        if (commitFailures > 0 && commitFailures--)
+            throw Failure(Failure::DeviceIo, QStringLiteral("Device I/O error"));
+        FormStateFile::commit();
+    }
+    QStringList readLines(const QString& path) override {
+        if (readFailures > 0 && readFailures--)
+            throw Failure(Failure::PermissionDenied, QStringLiteral("Permission denied"));
+        return FormStateFile::readLines(path);
+    }
+
+private:
+    int m_lineCalls = 0;
+    int m_commitCalls = 0;
+};
+
+QString joinItems(const QStringList& items) {
+    return items.join(QLatin1Char('|'));
+}
+
+// Everything the routines may change, control by control.
+QStringList snapshot(const Form& window) {
+    QStringList out;
+    for (Control* control : window.controls()) {
+        QString state = control->Name() + QLatin1Char(':');
+        if (auto* box = control->as<TextBox>()) {
+            state += QLatin1String("text=") + box->Text();
+        } else if (auto* list = control->as<ListBox>()) {
+            QStringList items;
+            for (int i = 0; i < list->ListCount(); ++i)
+                items << list->List(static_cast<ListBox::Index>(i));
+            state += QLatin1String("items=") + joinItems(items) + QLatin1String(" index=") +
+                     QString::number(list->ListIndex());
+        } else if (auto* box = control->as<CheckBox>()) {
+            state += QLatin1String("value=") + box->Value();
+        } else if (auto* button = control->as<OptionButton>()) {
+            state += QLatin1String("value=") + button->Value();
+        } else if (auto* combo = control->as<ComboBox>()) {
+            QStringList items;
+            for (int i = 0; i < combo->ListCount(); ++i)
+                items << combo->List(i);
+            state += QLatin1String("text=") + combo->Text() + QLatin1String(" items=") +
+                     joinItems(items);
+        }
+        out << state;
+    }
+    return out;
+}
+
+QByteArray readBytes(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return "<missing>";
+    return file.readAll();
+}
+
+void writeBytes(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+QByteArray crlfLines(const QStringList& lines) {
+    QByteArray out;
+    for (const QString& line : lines)
+        out += line.toUtf8() + "\r\n";
+    return out;
+}
+
+QStringList listRecord(const QString& name, const QStringList& items) {
+    return QStringList{"ListBox", name, "", "StartList"} + items +
+           QStringList{"EndList", "-1", "|<->|"};
+}
+
+QStringList textRecord(const QString& name, const QString& text) {
+    return {"TextBox", name, "StartText", text, "EndText", "|<->|"};
+}
+
+// The pair mirror of the two-list panel: a new current item in one list becomes current at
+// the same index in the other, where it has one.
+void wirePairMirror(MainFormFixture& main) {
+    ListBox& left = main.list(QStringLiteral("List3"));
+    ListBox& right = main.list(QStringLiteral("List4"));
+    left.setClickHandler([&] {
+        try {
+            right.setSelected(left.ListIndex(), true);
+        } catch (const Failure&) {
+        }
+    });
+    right.setClickHandler([&] {
+        try {
+            left.setSelected(right.ListIndex(), true);
+        } catch (const Failure&) {
+        }
+    });
+}
+
+// Everything a load could bring back, taken away.
+void scramble(MainFormFixture& main) {
+    ListTools::ClearAllLists(main.form);
+    for (Control* control : main.form.controls()) {
+        if (auto* box = control->as<TextBox>())
+            box->setText(QStringLiteral("scrambled"));
+    }
+}
+
+// A window with one control of every other kind, one the routines skip, and two controls of
+// the same name.
+struct SmallForm {
+    SmallForm() {
+        combo.setText(QStringLiteral("typed"));
+        combo.AddItem(QStringLiteral("x"));
+        combo.AddItem(QStringLiteral("y"));
+    }
+    MemoryForm form{QStringLiteral("frmsmall")};
+    MemoryCheckBox& check = form.add<MemoryCheckBox>(QStringLiteral("Check1"), 1);
+    PlainControl& label = form.add<PlainControl>(QStringLiteral("Label1"));
+    MemoryOptionButton& option = form.add<MemoryOptionButton>(QStringLiteral("Option1"), true);
+    MemoryComboBox& combo = form.add<MemoryComboBox>(QStringLiteral("Combo1"));
+    MemoryTextBox& firstTwin =
+        form.add<MemoryTextBox>(QStringLiteral("Twin"), QStringLiteral("first"));
+    MemoryTextBox& lastTwin =
+        form.add<MemoryTextBox>(QStringLiteral("Twin"), QStringLiteral("second"));
+};
+
+} // namespace
+
+class tst_FormState : public QObject {
+    Q_OBJECT
+
+    QString path() const { return m_dir->path() + QStringLiteral("/frmmain.set"); }
+    QString dir() const { return m_dir->path(); }
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+
+private slots:
+    void init() {
+        m_dir = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_dir->isValid());
+    }
+
+    void pathIsDirectoryAndWindowName() {
+        MainFormFixture main;
+        QCOMPARE(ListTools::formStatePath(main.form, QStringLiteral("/opt/q")),
+                 QStringLiteral("/opt/q/frmmain.set"));
+    }
+
+    void saveAtStartup() {
+        MainFormFixture main;
+        ScriptedMessages messages;
+        SaveFormState(main.form, dir(), messages);
+        QVERIFY(messages.texts.isEmpty());
+
+        const QByteArray bytes = readBytes(path());
+        QVERIFY(bytes.startsWith("ListBox\r\nList10\r\n\r\nStartList\r\nEndList\r\n-1\r\n|<->|\r\n"
+                                 "ListBox\r\nList9\r\n\r\nStartList\r\nEndList\r\n-1\r\n|<->|\r\n"
+                                 "ListBox\r\nList8\r\n\r\nStartList\r\n0\r\n1\r\n2\r\nwhuzup\r\n"
+                                 "EndList\r\n-1\r\n|<->|\r\n"));
+        const QStringList expected =
+            listRecord("List10", {}) + listRecord("List9", {}) +
+            listRecord("List8", {"0", "1", "2", "whuzup"}) +
+            listRecord("List7",
+                       {"1111", "22222", "3333333", "444444444", "555555555555", "66666666666666",
+                        "7777777777777777", "888888888888888888888", "999999999999999999999999"}) +
+            textRecord("Text5", "search top list for a string to add to bottom") +
+            listRecord("List6", {"drag n droped"}) +
+            listRecord("List5", {"drag n drop", "drag n drop 2", "drag n drop 3"}) +
+            textRecord("Text4", "") + textRecord("Text3", "") + listRecord("List4", {"pw", "pw2"}) +
+            listRecord("List3", {"zr", "zr2"}) + textRecord("Text2", "file path to save/load") +
+            listRecord("List2", {"test", "test2", "test3"}) +
+            listRecord("list1", {"01", "02", "03", "04", "05", "06", "07", "08", "09", "10"}) +
+            textRecord("Text1", "add to list");
+        QCOMPARE(bytes, crlfLines(expected));
+    }
+
+    void otherKindsAndSharedNames() {
+        SmallForm small;
+        ScriptedMessages messages;
+        SaveFormState(small.form, dir(), messages);
+        QCOMPARE(
+            readBytes(dir() + QStringLiteral("/frmsmall.set")),
+            crlfLines({"CheckBox",  "Check1", " 1",       "|<->|",  "OptionButton", "Option1",
+                       "True",      "|<->|",  "ComboBox", "Combo1", "typed",        "StartList",
+                       "x",         "y",      "EndList",  "|<->|",  "TextBox",      "Twin",
+                       "StartText", "first",  "EndText",  "|<->|",  "TextBox",      "Twin",
+                       "StartText", "second", "EndText",  "|<->|"}));
+
+        MemoryCheckBox& check = small.check;
+        MemoryOptionButton& option = small.option;
+        MemoryTextBox& firstTwin = small.firstTwin;
+        MemoryTextBox& lastTwin = small.lastTwin;
+        check.setValue(QStringLiteral("2"));
+        option.setValue(QStringLiteral("False"));
+        small.combo.Clear();
+        small.combo.setText({});
+        firstTwin.setText(QStringLiteral("changed"));
+        lastTwin.setText(QStringLiteral("changed"));
+
+        LoadFormState(small.form, dir(), messages);
+        QVERIFY(messages.texts.isEmpty());
+        QCOMPARE(check.state(), 1);
+        QVERIFY(option.isOn());
+        QCOMPARE(small.combo.Text(), QStringLiteral("typed"));
+        QCOMPARE(small.combo.ListCount(), 2);
+        // Both records named Twin go to the last control of that name, the later one last.
+        QCOMPARE(firstTwin.Text(), QStringLiteral("changed"));
+        QCOMPARE(lastTwin.Text(), QStringLiteral("second"));
+    }
+
+    void loadWithoutFile_data() {
+        QTest::addColumn<int>("setup");
+        QTest::newRow("no file") << 0;
+        QTest::newRow("folder at the file's path") << 1;
+        QTest::newRow("directory is a file") << 2;
+        QTest::newRow("missing directory") << 3;
+    }
+    void loadWithoutFile() {
+        QFETCH(int, setup);
+        QString directory = dir();
+        if (setup == 1)
+            QVERIFY(QDir(dir()).mkdir(QStringLiteral("frmmain.set")));
+        if (setup == 2) {
+            directory = dir() + QStringLiteral("/plain");
+            writeBytes(directory, crlfLines(textRecord("Text1", "never read")));
+        }
+        if (setup == 3)
+            directory = dir() + QStringLiteral("/missing");
+
+        MainFormFixture main;
+        ListTools::ClearAllLists(main.form);
+        const QStringList before = snapshot(main.form);
+        ScriptedMessages messages;
+        LoadFormState(main.form, directory, messages);
+        QCOMPARE(snapshot(main.form), before);
+        QVERIFY(messages.texts.isEmpty());
+    }
+
+    void roundTrip_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QByteArray>("textBytes");
+        QTest::newRow("line breaks inside")
+            << QStringLiteral("a\r\n\r\nb\r\n") << QByteArray("a\r\n\r\nb\r\n");
+        QTest::newRow("lone LF stays in the line") << QStringLiteral("x\ny") << QByteArray("x\ny");
+        QTest::newRow("windows-1252") << QStringLiteral("café €") << QByteArray("caf\xE9 \x80");
+        QTest::newRow("beyond windows-1252, as UTF-8")
+            << QStringLiteral("ж €") << QByteArray("\xD0\xB6 \xE2\x82\xAC");
+    }
+    void roundTrip() {
+        QFETCH(QString, text);
+        QFETCH(QByteArray, textBytes);
+        MainFormFixture main;
+        main.text(QStringLiteral("Text3")).setText(text);
+        main.list(QStringLiteral("List2")).setListIndex(2);
+        main.list(QStringLiteral("List5")).setListIndex(1);
+        main.list(QStringLiteral("List7")).setListIndex(8);
+        ListTools::add1(main.list(QStringLiteral("List9")));
+        main.list(QStringLiteral("List9")).AddItem(text);
+        main.list(QStringLiteral("list1")).AddItem(QStringLiteral("add to list"));
+        main.list(QStringLiteral("list1")).setListIndex(10);
+        const QStringList saved = snapshot(main.form);
+
+        ScriptedMessages messages;
+        SaveFormState(main.form, dir(), messages);
+        QVERIFY(readBytes(path()).contains("StartText\r\n" + textBytes + "\r\nEndText"));
+        scramble(main);
+        LoadFormState(main.form, dir(), messages);
+        QVERIFY(messages.texts.isEmpty());
+        if (!text.contains(QLatin1Char('\r')))
+            QCOMPARE(snapshot(main.form), saved);
+        else
+            QCOMPARE(main.text(QStringLiteral("Text3")).Text(), text);
+    }
+
+    void twoSavesAreIdentical() {
+        MainFormFixture main;
+        main.text(QStringLiteral("Text4")).setText(QStringLiteral("é\r\n"));
+        main.list(QStringLiteral("List8")).setListIndex(3);
+        ScriptedMessages messages;
+        SaveFormState(main.form, dir(), messages);
+        const QByteArray first = readBytes(path());
+        SaveFormState(main.form, dir(), messages);
+        QCOMPARE(readBytes(path()), first);
+        QCOMPARE(QDir(dir()).entryList(QDir::Files | QDir::Hidden), QStringList{"frmmain.set"});
+    }
+
+    void textLosses_data() {
+        QTest::addColumn<QString>("saved");
+        QTest::addColumn<QString>("loaded");
+        QTest::newRow("leading break lost") << "\r\nx"
+                                            << "x";
+        QTest::newRow("leading empty lines lost") << "\r\n\r\nx\r\n\r\ny"
+                                                  << "x\r\n\r\ny";
+        QTest::newRow("empty lines after the first kept") << "a\r\n\r\nb"
+                                                          << "a\r\n\r\nb";
+        QTest::newRow("trailing break kept") << "x\r\n"
+                                             << "x\r\n";
+        QTest::newRow("only breaks") << "\r\n\r\n"
+                                     << "";
+        QTest::newRow("empty") << ""
+                               << "";
+    }
+    void textLosses() {
+        QFETCH(QString, saved);
+        QFETCH(QString, loaded);
+        MainFormFixture main;
+        main.text(QStringLiteral("Text5")).setText(saved);
+        ScriptedMessages messages;
+        SaveFormState(main.form, dir(), messages);
+        scramble(main);
+        LoadFormState(main.form, dir(), messages);
+        QCOMPARE(main.text(QStringLiteral("Text5")).Text(), loaded);
+        // The records after it are still read.
+        QCOMPARE(main.list(QStringLiteral("List6")).ListCount(), 1);
+        QVERIFY(messages.texts.isEmpty());
+    }
+
+    void emptyItemLost_data() {
+        QTest::addColumn<int>("savedIndex");
+        QTest::addColumn<int>("loadedIndex");
+        QTest::addColumn<QStringList>("boxes");
+        QTest::newRow("no current item") << -1 << -1 << QStringList{};
+        QTest::newRow("index now names the next item") << 1 << 1 << QStringList{};
+        QTest::newRow("index now past the end, reported")
+            << 2 << -1 << QStringList{"Error in LoadFormState. Invalid property value, Number=380"};
+    }
+    void emptyItemLost() {
+        QFETCH(int, savedIndex);
+        QFETCH(int, loadedIndex);
+        QFETCH(QStringList, boxes);
+        MainFormFixture main;
+        MemoryListBox& list = main.list(QStringLiteral("List9"));
+        for (const char* item : {"a", "", "b"})
+            list.AddItem(QString::fromLatin1(item));
+        list.setListIndex(static_cast<ListBox::Index>(savedIndex));
+        ScriptedMessages messages({MessageBox::Ignore});
+        SaveFormState(main.form, dir(), messages);
+        scramble(main);
+        LoadFormState(main.form, dir(), messages);
+        QCOMPARE(list.items(), QStringList({"a", "b"}));
+        QCOMPARE(int(list.ListIndex()), loadedIndex);
+        QCOMPARE(messages.texts, boxes);
+        // Ignore goes on: the list after it is loaded.
+        QCOMPARE(main.list(QStringLiteral("List8")).ListCount(), 4);
+    }
+
+    void markersInsideRecords() {
+        MainFormFixture main;
+        main.text(QStringLiteral("Text5")).setText(QStringLiteral("one\r\nEndText\r\ntwo"));
+        MemoryListBox& list8 = main.list(QStringLiteral("List8"));
+        list8.Clear();
+        for (const char* item : {"a", "b", "EndList", "1", "c"})
+            list8.AddItem(QString::fromLatin1(item));
+        main.list(QStringLiteral("List9")).AddItem(QStringLiteral("|<->|"));
+        ScriptedMessages messages;
+        SaveFormState(main.form, dir(), messages);
+        scramble(main);
+        LoadFormState(main.form, dir(), messages);
+        QVERIFY(messages.texts.isEmpty());
+
+        QCOMPARE(main.text(QStringLiteral("Text5")).Text(), QStringLiteral("one"));
+        // "EndList" ends the items; the item after it is read as the index line.
+        QCOMPARE(list8.items(), QStringList({"a", "b"}));
+        QCOMPARE(list8.ListIndex(), 1);
+        QCOMPARE(main.list(QStringLiteral("List9")).items(), QStringList{"|<->|"});
+        // Every record after them is read as usual.
+        QCOMPARE(main.list(QStringLiteral("List7")).ListCount(), 9);
+        QCOMPARE(main.list(QStringLiteral("List6")).items(), QStringList{"drag n droped"});
+        QCOMPARE(main.text(QStringLiteral("Text1")).Text(), QStringLiteral("add to list"));
+    }
+
+    void recordsPassedOver() {
+        MainFormFixture main;
+        const QStringList before = snapshot(main.form);
+        writeBytes(path(), crlfLines(QStringList{
+                               // no control of that name; its separator item ends it early
+                               "ListBox", "Nobody", "", "StartList", "x", "|<->|", "TextBox",
+                               "Text1", "StartText", "from inside an item", "EndText", "|<->|",
+                               "EndList", "-1", "|<->|",
+                               // an unknown kind, and a kind that is not the control's
+                               "Slider", "Text2", "StartText", "no", "EndText", "|<->|", "ListBox",
+                               "Text3", "", "StartList", "no", "EndList", "0", "|<->|", "TextBox",
+                               "List2", "StartText", "no", "EndText", "|<->|", "TextBox", "text4",
+                               "StartText", "names match with case", "EndText", "|<->|", "TextBox",
+                               "Text5", "StartText", "loaded", "EndText", "|<->|"}));
+        ScriptedMessages messages;
+        LoadFormState(main.form, dir(), messages);
+        QVERIFY(messages.texts.isEmpty());
+
+        QStringList expected = before;
+        expected.replaceInStrings(QStringLiteral("Text1:text=add to list"),
+                                  QStringLiteral("Text1:text=from inside an item"));
+        expected.replaceInStrings(
+            QStringLiteral("Text5:text=search top list for a string to add to bottom"),
+            QStringLiteral("Text5:text=loaded"));
+        QCOMPARE(snapshot(main.form), expected);
+    }
+
+    void lineEndsAndBytesOnReading_data() {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("lone CR ends a line, lone LF does not, last line unended")
+            << QByteArray("TextBox\rText1\r\nStartText\rline\nwith LF\rEndText\r|<->|")
+            << QStringLiteral("line\nwith LF");
+        QTest::newRow("CR LF after CR LF is an empty line")
+            << QByteArray("TextBox\r\nText1\r\nStartText\r\na\r\n\r\nb\r\nEndText\r\n|<->|\r\n")
+            << QStringLiteral("a\r\n\r\nb");
+        QTest::newRow("windows-1252 bytes")
+            << QByteArray("TextBox\r\nText1\r\nStartText\r\ncaf\xE9 \x80\r\nEndText\r\n|<->|\r\n")
+            << QStringLiteral("café €");
+        QTest::newRow("UTF-8 bytes")
+            << QByteArray("TextBox\r\nText1\r\nStartText\r\ncaf\xC3\xA9\r\nEndText\r\n|<->|\r\n")
+            << QStringLiteral("café");
+    }
+    void lineEndsAndBytesOnReading() {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, text);
+        MainFormFixture main;
+        writeBytes(path(), content);
+        ScriptedMessages messages;
+        LoadFormState(main.form, dir(), messages);
+        QVERIFY(messages.texts.isEmpty());
+        QCOMPARE(main.text(QStringLiteral("Text1")).Text(), text);
+    }
+
+    void indexLine_data() {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<int>("index"); // -2: refused and reported
+        QTest::newRow("digits") << "3" << 3;
+        QTest::newRow("leading blanks") << "   2" << 2;
+        QTest::newRow("plus sign") << "+1" << 1;
+        QTest::newRow("minus one") << "-1" << -1;
+        QTest::newRow("half to even, down") << "2.5" << 2;
+        QTest::newRow("half to even, up") << "3.5" << 4;
+        QTest::newRow("half of zero") << "0.5" << 0;
+        QTest::newRow("above half") << "0.500001" << 1;
+        QTest::newRow("below half") << "1.4999" << 1;
+        QTest::newRow("fraction alone") << ".5" << 0;
+        QTest::newRow("negative half") << "-0.5" << 0;
+        QTest::newRow("rounds to minus one") << "-0.6" << -1;
+        QTest::newRow("rest ignored") << "4abc" << 4;
+        QTest::newRow("no exponent") << "1e3" << 1;
+        QTest::newRow("comma ends the number") << "1,9" << 1;
+        QTest::newRow("no number") << "abc" << 0;
+        QTest::newRow("empty line") << "" << 0;
+        QTest::newRow("blank after sign") << "- 1" << 0;
+        QTest::newRow("past the last item") << "6" << -2;
+        QTest::newRow("below minus one") << "-1.5" << -2;
+        QTest::newRow("would wrap to 3 in 16 bits") << "65539" << -2;
+        QTest::newRow("would wrap to 1 in 16 bits") << "-65535" << -2;
+        QTest::newRow("huge") << "99999999999999999999999" << -2;
+    }
+    void indexLine() {
+        QFETCH(QString, line);
+        QFETCH(int, index);
+        MemoryForm form(QStringLiteral("frmmain"));
+        MemoryListBox& list = form.addList(QStringLiteral("List1"));
+        writeBytes(path(), crlfLines(QStringList{"ListBox", "List1", "", "StartList", "a", "b", "c",
+                                                 "d", "e", "f", "EndList", line, "|<->|"}));
+        ScriptedMessages messages({MessageBox::Ignore});
+        LoadFormState(form, dir(), messages);
+        QCOMPARE(list.ListCount(), 6);
+        if (index == -2) {
+            QCOMPARE(list.ListIndex(), -1);
+            QCOMPARE(messages.texts,
+                     QStringList{"Error in LoadFormState. Invalid property value, Number=380"});
+        } else {
+            QCOMPARE(int(list.ListIndex()), index);
+            QVERIFY(messages.texts.isEmpty());
+        }
+    }
+
+    void refusedValues_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("value");
+        QTest::newRow("check box out of range") << "CheckBox"
+                                                << "Check1"
+                                                << " 7";
+        QTest::newRow("check box not a number") << "CheckBox"
+                                                << "Check1"
+                                                << "checked";
+        QTest::newRow("option button") << "OptionButton"
+                                       << "Option1"
+                                       << "maybe";
+    }
+    void refusedValues() {
+        QFETCH(QString, kind);
+        QFETCH(QString, name);
+        QFETCH(QString, value);
+        SmallForm small;
+        const QStringList before = snapshot(small.form);
+        writeBytes(dir() + QStringLiteral("/frmsmall.set"),
+                   crlfLines({kind, name, value, "|<->|", "ComboBox", "Combo1", "later",
+                              "StartList", "z", "EndList", "|<->|"}));
+        ScriptedMessages messages({MessageBox::Retry, MessageBox::Ignore});
+        LoadFormState(small.form, dir(), messages);
+        const QString box =
+            QStringLiteral("Error in LoadFormState. Invalid property value, Number=380");
+        QCOMPARE(messages.texts, QStringList({box, box}));
+        QCOMPARE(snapshot(small.form).mid(0, 3), before.mid(0, 3));
+        QCOMPARE(small.combo.Text(), QStringLiteral("later"));
+        QCOMPARE(small.combo.List(0), QStringLiteral("z"));
+    }
+
+    void clicksRunInsideTheLoad() {
+        MainFormFixture main;
+        MemoryListBox& list8 = main.list(QStringLiteral("List8"));
+        list8.setListIndex(1);
+        ListTools::add1(main.list(QStringLiteral("List9")));
+        ScriptedMessages messages;
+        SaveFormState(main.form, dir(), messages);
+        ListTools::ClearAllLists(main.form);
+
+        QStringList seen;
+        list8.setClickHandler([&] {
+            seen << list8.Text() << QString::number(main.list(QStringLiteral("List9")).ListCount())
+                 << QString::number(main.list(QStringLiteral("list1")).ListCount());
+        });
+        LoadFormState(main.form, dir(), messages);
+        // List9's record comes before List8's, list1's after it.
+        QCOMPARE(seen, QStringList({"1", "6", "0"}));
+        QCOMPARE(main.list(QStringLiteral("list1")).ListCount(), 10);
+    }
+
+    void pairMirrorDuringLoad_data() {
+        QTest::addColumn<int>("savedList3");
+        QTest::addColumn<int>("savedList4");
+        QTest::addColumn<int>("loadedList4");
+        QTest::newRow("List3's click overrides List4's record") << 1 << 0 << 1;
+        QTest::newRow("List3 without current item") << -1 << 0 << 0;
+    }
+    void pairMirrorDuringLoad() {
+        QFETCH(int, savedList3);
+        QFETCH(int, savedList4);
+        QFETCH(int, loadedList4);
+        MainFormFixture main;
+        main.list(QStringLiteral("List4")).setListIndex(static_cast<ListBox::Index>(savedList4));
+        main.list(QStringLiteral("List3")).setListIndex(static_cast<ListBox::Index>(savedList3));
+        ScriptedMessages messages;
+        SaveFormState(main.form, dir(), messages);
+        wirePairMirror(main);
+        scramble(main);
+        LoadFormState(main.form, dir(), messages);
+        QCOMPARE(int(main.list(QStringLiteral("List3")).ListIndex()), savedList3);
+        QCOMPARE(int(main.list(QStringLiteral("List4")).ListIndex()), loadedList4);
+        QVERIFY(messages.texts.isEmpty());
+    }
+
+    void fullLists() {
+        MainFormFixture main;
+        QStringList items;
+        for (int i = 0; i < ListBox::MaxCount; ++i)
+            items << QString::number(i);
+        for (const QString& name : {QStringLiteral("List9"), QStringLiteral("List10")}) {
+            MemoryListBox& list = main.list(name);
+            for (const QString& item : std::as_const(items))
+                list.AddItem(item);
+            list.setListIndex(ListBox::MaxCount - 1);
+        }
+        ScriptedMessages messages;
+        SaveFormState(main.form, dir(), messages);
+        scramble(main);
+        LoadFormState(main.form, dir(), messages);
+        QVERIFY(messages.texts.isEmpty());
+        QCOMPARE(main.list(QStringLiteral("List9")).items(), items);
+        QCOMPARE(main.list(QStringLiteral("List10")).ListIndex(), ListBox::MaxCount - 1);
+    }
+
+    // Saving where the file cannot be created: nothing is written, and after Ignore every
+    // line write is reported in turn until Abort.
+    void saveOpenFails_data() {
+        QTest::addColumn<int>("setup");
+        QTest::addColumn<QList<int>>("answers");
+        QTest::addColumn<QStringList>("boxes");
+        const QString open =
+            QStringLiteral("Error in SaveFormState. Path/File access error, Number=75");
+        const QString line =
+            QStringLiteral("Error in SaveFormState. Bad file name or number, Number=52");
+        for (const auto& [setup, label] :
+             {std::pair{0, "directory is a file"}, std::pair{1, "folder at the file's path"},
+              std::pair{2, "missing directory"}}) {
+            QTest::addRow("%s, Abort", label)
+                << setup << QList<int>{MessageBox::Abort} << QStringList{open};
+            QTest::addRow("%s, Retry", label)
+                << setup << QList<int>{MessageBox::Retry, MessageBox::Abort}
+                << QStringList{open, open};
+            QTest::addRow("%s, Ignore", label)
+                << setup << QList<int>{MessageBox::Ignore, MessageBox::Ignore, MessageBox::Ignore}
+                << QStringList{open, line, line, line};
+        }
+    }
+    void saveOpenFails() {
+        QFETCH(int, setup);
+        QFETCH(QList<int>, answers);
+        QFETCH(QStringList, boxes);
+        QString directory = dir() + QStringLiteral("/missing");
+        if (setup == 0) {
+            directory = dir() + QStringLiteral("/plain");
+            writeBytes(directory, "plain\r\n");
+        }
+        if (setup == 1) {
+            directory = dir();
+            QVERIFY(QDir(dir()).mkdir(QStringLiteral("frmmain.set")));
+        }
+        MainFormFixture main;
+        ScriptedMessages messages(answers);
+        SaveFormState(main.form, directory, messages);
+        QCOMPARE(messages.texts, boxes);
+        QVERIFY(messages.allAbortRetryIgnore);
+        QCOMPARE(readBytes(dir() + QStringLiteral("/plain")),
+                 setup == 0 ? "plain\r\n" : "<missing>");
+        QCOMPARE(QFileInfo(path()).isDir(), setup == 1);
+        QVERIFY(!QFileInfo::exists(dir() + QStringLiteral("/missing")));
+    }
+
+    // A step of a save failing on an existing file: Retry repeats it, Ignore of a line leaves
+    // that line out, and the old file stays unless the new one is written in full.
+    void saveStepFails_data() {
+        QTest::addColumn<QString>("step");
+        QTest::addColumn<int>("failures");
+        QTest::addColumn<QList<int>>("answers");
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("result");
+        const QString open = "Error in SaveFormState. Path/File access error, Number=75";
+        const QString full = "Error in SaveFormState. Disk full, Number=61";
+        const QString io = "Error in SaveFormState. Device I/O error, Number=57";
+        const int retry = MessageBox::Retry, ignore = MessageBox::Ignore, abort = MessageBox::Abort;
+        QTest::newRow("open, Retry") << "open" << 1 << QList{retry} << open << "new";
+        QTest::newRow("open, Abort") << "open" << 1 << QList{abort} << open << "old";
+        QTest::newRow("line, Retry") << "line" << 1 << QList{retry} << full << "new";
+        QTest::newRow("line, Retry twice") << "line" << 2 << QList{retry, retry} << full << "new";
+        QTest::newRow("line, Ignore")
+            << "line" << 1 << QList{ignore} << full << "new without line 3";
+        QTest::newRow("line, Abort") << "line" << 1 << QList{abort} << full << "old";
+        QTest::newRow("line, other answer")
+            << "line" << 1 << QList{int(MessageBox::Ok)} << full << "old";
+        QTest::newRow("commit, Retry") << "commit" << 1 << QList{retry} << io << "new";
+        QTest::newRow("commit, Ignore") << "commit" << 2 << QList{retry, ignore} << io << "old";
+        QTest::newRow("commit, Abort") << "commit" << 1 << QList{abort} << io << "old";
+    }
+    void saveStepFails() {
+        QFETCH(QString, step);
+        QFETCH(int, failures);
+        QFETCH(QList<int>, answers);
+        QFETCH(QString, box);
+        QFETCH(QString, result);
+        MainFormFixture main;
+        ScriptedMessages quiet;
+        SaveFormState(main.form, dir(), quiet);
+        const QByteArray complete = readBytes(path());
+        const QByteArray old = "old state\r\n";
+        writeBytes(path(), old);
+
+        FailingFile file;
+        if (step == QLatin1String("open"))
+            file.createFailures = failures;
+        if (step == QLatin1String("line")) {
+            file.failingLineCall = 3;
+            file.lineFailures = failures;
+        }
+        if (step == QLatin1String("commit"))
+            file.commitFailures = failures;
+        ScriptedMessages messages(answers);
+        SaveFormState(main.form, dir(), messages, file);
+
+        QCOMPARE(messages.texts, QStringList(answers.size(), box));
+        QByteArray expected = result == QLatin1String("old") ? old : complete;
+        if (result == QLatin1String("new without line 3")) // List10's empty Text line
+            expected.replace("ListBox\r\nList10\r\n\r\n", "ListBox\r\nList10\r\n");
+        QCOMPARE(readBytes(path()), expected);
+        QCOMPARE(QDir(dir()).entryList(QDir::Files | QDir::Hidden), QStringList{"frmmain.set"});
+    }
+
+    // The real replacement failing: a folder takes the file's place after the open.
+    void saveCommitFailsOnDisk_data() {
+        QTest::addColumn<QList<int>>("answers");
+        QTest::addColumn<QStringList>("boxes");
+        QTest::addColumn<bool>("written");
+        const QString io = "Error in SaveFormState. Device I/O error, Number=57";
+        QTest::newRow("Ignore") << QList<int>{MessageBox::Ignore} << QStringList{io} << false;
+        QTest::newRow("Retry once the way is clear")
+            << QList<int>{MessageBox::Retry} << QStringList{io} << true;
+    }
+    void saveCommitFailsOnDisk() {
+        QFETCH(QList<int>, answers);
+        QFETCH(QStringList, boxes);
+        QFETCH(bool, written);
+        MainFormFixture main;
+        FailingFile file;
+        file.beforeCommit = [&](int call) {
+            if (call == 1)
+                QVERIFY(QDir(dir()).mkdir(QStringLiteral("frmmain.set")));
+            else
+                QVERIFY(QDir(dir()).rmdir(QStringLiteral("frmmain.set")));
+        };
+        ScriptedMessages messages(answers);
+        SaveFormState(main.form, dir(), messages, file);
+        QCOMPARE(messages.texts, boxes);
+        QCOMPARE(QFileInfo(path()).isFile(), written);
+        QCOMPARE(QFileInfo(path()).isDir(), !written);
+        QCOMPARE(QDir(dir()).entryList(QDir::Files | QDir::Hidden),
+                 written ? QStringList{"frmmain.set"} : QStringList{});
+        if (written)
+            QVERIFY(readBytes(path()).startsWith("ListBox\r\nList10\r\n"));
+    }
+
+    void loadOpenFails_data() {
+        QTest::addColumn<QList<int>>("answers");
+        QTest::addColumn<QStringList>("boxes");
+        QTest::addColumn<bool>("loaded");
+        const QString open = "Error in LoadFormState. Permission denied, Number=70";
+        const QString read = "Error in LoadFormState. Bad file name or number, Number=52";
+        const int ignore = MessageBox::Ignore;
+        QTest::newRow("Retry") << QList<int>{MessageBox::Retry} << QStringList{open} << true;
+        QTest::newRow("Abort") << QList<int>{MessageBox::Abort} << QStringList{open} << false;
+        // The end test, the kind line, the name line, then the search for the separator.
+        QTest::newRow("Ignore, every read reported")
+            << QList<int>{ignore, ignore, ignore, ignore, ignore, ignore}
+            << QStringList{open, read, read, read, read, read, read} << false;
+    }
+    void loadOpenFails() {
+        QFETCH(QList<int>, answers);
+        QFETCH(QStringList, boxes);
+        QFETCH(bool, loaded);
+        MainFormFixture main;
+        const QStringList saved = snapshot(main.form);
+        ScriptedMessages quiet;
+        SaveFormState(main.form, dir(), quiet);
+        scramble(main);
+        const QStringList scrambled = snapshot(main.form);
+
+        FailingFile file;
+        file.readFailures = 1;
+        ScriptedMessages messages(answers);
+        LoadFormState(main.form, dir(), messages, file);
+        QCOMPARE(messages.texts, boxes);
+        QCOMPARE(snapshot(main.form), loaded ? saved : scrambled);
+    }
+
+    // A file cut short: every read past its end is reported, Retry and Ignore meet the same
+    // failure again, and only Abort ends the load.
+    void cutShortFile_data() {
+        QTest::addColumn<QStringList>("lines");
+        QTest::addColumn<QList<int>>("answers");
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QString>("state");
+        const int retry = MessageBox::Retry, ignore = MessageBox::Ignore;
+        const QStringList items{"ListBox", "List9", "", "StartList", "a", "b"};
+        QTest::newRow("items, each Ignore adds the last item again")
+            << items << QList{ignore, ignore, ignore} << "List9"
+            << "List9:items=a|b|b|b|b index=-1";
+        QTest::newRow("items, Retry adds nothing")
+            << items << QList{retry, retry, ignore} << "List9"
+            << "List9:items=a|b|b index=-1";
+        QTest::newRow("items after an empty item line")
+            << QStringList{"ListBox", "List9", "", "StartList", "a", ""} << QList{ignore, ignore}
+            << "List9"
+            << "List9:items=a index=-1";
+        QTest::newRow("text never set") << QStringList{"TextBox", "Text1", "StartText", "partial"}
+                                        << QList{ignore, retry, ignore} << "Text1"
+                                        << "Text1:text=add to list";
+        QTest::newRow("separator missing")
+            << QStringList{"TextBox", "Text1", "StartText", "set", "EndText"}
+            << QList{ignore, ignore} << "Text1"
+            << "Text1:text=set";
+        QTest::newRow("name line missing")
+            << QStringList{"TextBox"} << QList{ignore, ignore, ignore} << "Text1"
+            << "Text1:text=add to list";
+    }
+    void cutShortFile() {
+        QFETCH(QStringList, lines);
+        QFETCH(QList<int>, answers);
+        QFETCH(QString, control);
+        QFETCH(QString, state);
+        MainFormFixture main;
+        writeBytes(path(), crlfLines(listRecord("List10", {"first"}) + lines));
+        ScriptedMessages messages(answers);
+        LoadFormState(main.form, dir(), messages);
+        // One box per failure, the last one answered Abort.
+        QCOMPARE(messages.texts,
+                 QStringList(
+                     answers.size() + 1,
+                     QStringLiteral("Error in LoadFormState. Input past end of file, Number=62")));
+        QCOMPARE(main.list(QStringLiteral("List10")).items(), QStringList{"first"});
+        const QStringList now = snapshot(main.form);
+        const auto it = std::find_if(now.begin(), now.end(), [&](const QString& s) {
+            return s.startsWith(control + QLatin1Char(':'));
+        });
+        QVERIFY(it != now.end());
+        QCOMPARE(*it, state);
+    }
+};
+
+} // namespace quorvane::test
+
+QTEST_GUILESS_MAIN(quorvane::test::tst_FormState)
+#include "tst_formstate.moc"
