@@ -97,7 +97,9 @@ void QtListBox::itemsChanged(const Change& change) {
     }
 }
 
-void QtListBox::selectionChanged() { schedule(); }
+void QtListBox::selectionChanged() {
+    schedule();
+}
 
 void QtListBox::extentChanged() {
     const int extent = HorizontalExtent();
@@ -168,7 +170,15 @@ void QtListBox::applyCurrentAndSelection() {
         selection->setCurrentIndex(model->index(current, 0), QItemSelectionModel::NoUpdate);
 }
 
+void QtListBox::AddItem(const QString& item) {
+    MemoryListBox::AddItem(item);
+    // A sorted list keeps its adds aside until it is read, and says nothing about them.
+    if (Sorted())
+        schedule();
+}
+
 void QtListBox::flush() {
+    (void)items(); // merges the adds a sorted list keeps aside
     m_flushTimer.stop();
     if (!m_dirty)
         return;

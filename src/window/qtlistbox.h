@@ -4,7 +4,6 @@
 
 #include <QObject>
 #include <QTimer>
-
 #include <vector>
 
 class QItemSelection;
@@ -29,6 +28,7 @@ public:
     ~QtListBox() override;
 
     QListWidget* widget() const { return m_widget; }
+    void AddItem(const QString& item) override;
     // Brings the widget in line with the model now.
     void flush();
 
