@@ -1,5 +1,6 @@
 #include "listwidget.h"
 
+#include <algorithm>
 #include <QDrag>
 #include <QDragEnterEvent>
 #include <QKeyEvent>
@@ -112,6 +113,27 @@ int ListWidget::virtualKeyCode(int qtKey) {
     default:
         return 0;
     }
+}
+
+void ListWidget::mousePressEvent(QMouseEvent* event) {
+    QListWidget::mousePressEvent(event);
+    if (selectionMode() != ExtendedSelection || event->button() != Qt::LeftButton)
+        return;
+    const QModelIndex index = indexAt(event->position().toPoint());
+    if (!index.isValid())
+        return;
+    const Qt::KeyboardModifiers modifiers = event->modifiers();
+    if (!(modifiers & (Qt::ShiftModifier | Qt::ControlModifier))) {
+        m_anchor = index;
+        return;
+    }
+    if (!(modifiers & Qt::ShiftModifier) || !m_anchor.isValid())
+        return;
+    const QItemSelection range(model()->index(std::min(m_anchor.row(), index.row()), 0),
+                               model()->index(std::max(m_anchor.row(), index.row()), 0));
+    selectionModel()->select(range, modifiers & Qt::ControlModifier
+                                        ? QItemSelectionModel::Select
+                                        : QItemSelectionModel::ClearAndSelect);
 }
 
 void ListWidget::keyReleaseEvent(QKeyEvent* event) {

@@ -10,7 +10,9 @@ namespace quorvane {
 // The list widget of every list box of the window. A list that starts drags carries what its
 // drag-start handler puts into the data, as plain text, and only ever copies; a list that
 // accepts drops takes any drag that holds text and hands the data to its drop handler. Key
-// releases are reported with their virtual-key codes (46 for Delete).
+// releases are reported with their virtual-key codes (46 for Delete). On an extended-selection
+// list a Shift click selects the range from the last plain click (Qt would start it at the
+// last Ctrl click).
 class ListWidget final : public QListWidget {
     Q_OBJECT
 public:
@@ -39,8 +41,10 @@ protected:
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
 
 private:
+    QPersistentModelIndex m_anchor;
     StartDragHandler m_startDrag;
     DropHandler m_drop;
 };
