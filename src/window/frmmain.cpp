@@ -184,13 +184,11 @@ QWidget* frmmain::widget(const QString& name) const {
 }
 
 QtListBox& frmmain::listBox(const QString& name) const {
-    Control* found = control(name);
-    return require(found != nullptr ? dynamic_cast<QtListBox*>(found) : nullptr, name);
+    return require(dynamic_cast<QtListBox*>(control(name)), name);
 }
 
 QtTextBox& frmmain::textBox(const QString& name) const {
-    Control* found = control(name);
-    return require(found != nullptr ? dynamic_cast<QtTextBox*>(found) : nullptr, name);
+    return require(dynamic_cast<QtTextBox*>(control(name)), name);
 }
 
 ListWidget& frmmain::listWidget(const QString& name) const {
