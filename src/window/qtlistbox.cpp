@@ -97,9 +97,7 @@ void QtListBox::itemsChanged(const Change& change) {
     }
 }
 
-void QtListBox::selectionChanged() {
-    schedule();
-}
+void QtListBox::selectionChanged() { schedule(); }
 
 void QtListBox::extentChanged() {
     const int extent = HorizontalExtent();
