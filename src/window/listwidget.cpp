@@ -42,12 +42,7 @@ void ListWidget::startDrag(Qt::DropActions) {
 }
 
 void ListWidget::dragEnterEvent(QDragEnterEvent* event) {
-    if (m_drop && event->mimeData()->hasText()) {
-        event->setDropAction(Qt::CopyAction);
-        event->accept();
-    } else {
-        event->ignore();
-    }
+    dragMoveEvent(event);
 }
 
 void ListWidget::dragMoveEvent(QDragMoveEvent* event) {
