@@ -1,6 +1,21 @@
+#include "frmmain.h"
+#include "programname.h"
+#include "qtfiledialog.h"
+#include "qtmessagebox.h"
+#include "qtyield.h"
+
 #include <QApplication>
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
-    return 0;
+    QApplication::setApplicationName(QString::fromLatin1(quorvane::ProgramName));
+
+    quorvane::QtMessageBox messages;
+    quorvane::QtFileDialog dialogs;
+    quorvane::QtYield yield;
+    quorvane::frmmain window({messages, dialogs, yield, QCoreApplication::applicationDirPath()});
+    messages.setParentWidget(&window);
+    dialogs.setParentWidget(&window);
+    window.show();
+    return QApplication::exec();
 }

@@ -1,0 +1,101 @@
+#pragma once
+
+// The main window. frmmain creates every control in the window's creation order, from the
+// design lists of its panels, and keeps the Controls collection the window-wide routines walk.
+// Each panel (one class per frame group) wires its own controls' events to its handlers;
+// handlers are named after their control and event (Command6_Click, Text1_KeyPress). What
+// the window needs from outside (message box, file dialog, DoEvents, the program's folder)
+// comes in as Services, so tests drive it without ever waiting for a user.
+
+#include "commondialog.h"
+#include "controldesign.h"
+#include "form.h"
+#include "services.h"
+
+#include <memory>
+#include <QHash>
+#include <QWidget>
+#include <vector>
+
+class QPushButton;
+
+namespace quorvane {
+
+class ListToListPanel;
+class ListWidget;
+class PairedListPanel;
+class QtListBox;
+class QtTextBox;
+class SaveLoadPanel;
+class SidePanels;
+class SingleListPanel;
+class WindowPanel;
+
+class frmmain final : public QWidget, public Form {
+    Q_OBJECT
+public:
+    explicit frmmain(const Services& services, QWidget* parent = nullptr);
+    ~frmmain() override;
+
+    QString Name() const override;
+    const Controls& controls() const override { return m_controls; }
+    float TextWidth(const QString& text) const override;
+    float TwipsPerPixelX() const override;
+
+    // A design length in twips as whole pixels of this screen.
+    int toPixels(int twips) const;
+
+    // Controls by name. The typed lookups throw std::out_of_range for a name of another kind.
+    Control* control(const QString& name) const;
+    QWidget* widget(const QString& name) const;
+    template <class W> W* widget(const QString& name) const {
+        return qobject_cast<W*>(widget(name));
+    }
+    QtListBox& listBox(const QString& name) const;
+    QtTextBox& textBox(const QString& name) const;
+    ListWidget& listWidget(const QString& name) const;
+    QPushButton& button(const QString& name) const;
+    CommonDialog& CmDialog1() const { return *m_dialog; }
+
+    // One use of CmDialog1: title, the program's folder, flags, filter, then the dialog;
+    // answers its FileName (empty after a cancel).
+    QString showFileDialog(const QString& title, const QString& filter, FileDialog::Mode mode);
+
+    const Services& services() const { return m_services; }
+
+    SingleListPanel& singleListPanel() const { return *m_singleList; }
+    SaveLoadPanel& saveLoadPanel() const { return *m_saveLoad; }
+    PairedListPanel& pairedListPanel() const { return *m_pairedList; }
+    ListToListPanel& listToListPanel() const { return *m_listToList; }
+    WindowPanel& windowPanel() const { return *m_windowPanel; }
+    SidePanels& sidePanels() const { return *m_sidePanels; }
+
+    // The window's Load runs once, before the window first shows.
+    void setVisible(bool visible) override;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void Load();
+    void create(const ControlDesign& design);
+    void keepToolTipsToTheirOwners();
+
+    Services m_services;
+    Controls m_controls;
+    std::vector<std::unique_ptr<Control>> m_owned;
+    QHash<QString, Control*> m_byName;
+    QHash<QString, QWidget*> m_widgets;
+    CommonDialog* m_dialog = nullptr;
+    bool m_loaded = false;
+
+    // After the controls: panels refer to them and go first.
+    std::unique_ptr<SingleListPanel> m_singleList;
+    std::unique_ptr<SaveLoadPanel> m_saveLoad;
+    std::unique_ptr<PairedListPanel> m_pairedList;
+    std::unique_ptr<ListToListPanel> m_listToList;
+    std::unique_ptr<WindowPanel> m_windowPanel;
+    std::unique_ptr<SidePanels> m_sidePanels;
+};
+
+} // namespace quorvane

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <functional>
+#include <QListWidget>
+
+class QMimeData;
+
+namespace quorvane {
+
+// The list widget of every list box of the window. A list that starts drags carries what its
+// drag-start handler puts into the data, as plain text, and only ever copies; a list that
+// accepts drops takes any drag that holds text and hands the data to its drop handler. Key
+// releases are reported with their virtual-key codes (46 for Delete). On an extended-selection
+// list a Shift click selects the range from the last plain click (Qt would start it at the
+// last Ctrl click).
+class ListWidget final : public QListWidget {
+    Q_OBJECT
+public:
+    using StartDragHandler = std::function<void(QMimeData& data)>;
+    using DropHandler = std::function<void(const QMimeData& data)>;
+
+    explicit ListWidget(QWidget* parent = nullptr);
+
+    void setStartDragHandler(StartDragHandler handler) { m_startDrag = std::move(handler); }
+    void setDropHandler(DropHandler handler) { m_drop = std::move(handler); }
+
+    // The data a drag from this list carries now.
+    QMimeData* dragData() const;
+
+    static int virtualKeyCode(int qtKey);
+
+signals:
+    void keyUp(int keyCode, Qt::KeyboardModifiers modifiers);
+
+protected:
+    QStringList mimeTypes() const override;
+    QMimeData* mimeData(const QList<QListWidgetItem*>& items) const override;
+    Qt::DropActions supportedDropActions() const override;
+    void startDrag(Qt::DropActions supportedActions) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+
+private:
+    QPersistentModelIndex m_anchor;
+    StartDragHandler m_startDrag;
+    DropHandler m_drop;
+};
+
+} // namespace quorvane

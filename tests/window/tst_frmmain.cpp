@@ -1,0 +1,332 @@
+#include "windowfixture.h"
+
+#include <QFontInfo>
+#include <QHelpEvent>
+#include <QLabel>
+#include <QToolTip>
+
+namespace quorvane::test {
+
+class tst_frmmain : public QObject {
+    Q_OBJECT
+private slots:
+    void greetingComesBeforeTheWindowAndItsStartItems() {
+        WindowFixture f;
+        QVERIFY(f.messages.asked.isEmpty());
+        bool visible = true;
+        int list1Count = -1;
+        f.messages.whileOpen = [&](const QString&) {
+            visible = f.window.isVisible();
+            list1Count = f.list("list1").ListCount();
+        };
+        f.window.show();
+        QCOMPARE(f.messages.texts(),
+                 QStringList{"need help, question, dont understand, hover over what it is and a "
+                             "tool tip will show up"});
+        QCOMPARE(f.messages.asked.front().buttons, MessageBox::OkOnly);
+        QVERIFY(!visible);
+        QCOMPARE(list1Count, 0);
+        QVERIFY(f.window.isVisible());
+
+        f.window.hide();
+        f.window.show();
+        QCOMPARE(f.messages.asked.size(), 1);
+        QCOMPARE(f.list("list1").ListCount(), 10);
+    }
+
+    void startContents_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QStringList>("items");
+        QTest::newRow("list1") << "list1" << QStringList{"01", "02", "03", "04", "05",
+                                                         "06", "07", "08", "09", "10"};
+        QTest::newRow("List2") << "List2" << QStringList{"test", "test2", "test3"};
+        QTest::newRow("List3") << "List3" << QStringList{"zr", "zr2"};
+        QTest::newRow("List4") << "List4" << QStringList{"pw", "pw2"};
+        QTest::newRow("List5") << "List5"
+                               << QStringList{"drag n drop", "drag n drop 2", "drag n drop 3"};
+        QTest::newRow("List6") << "List6" << QStringList{"drag n droped"};
+        QTest::newRow("List7") << "List7"
+                               << QStringList{"1111",
+                                              "22222",
+                                              "3333333",
+                                              "444444444",
+                                              "555555555555",
+                                              "66666666666666",
+                                              "7777777777777777",
+                                              "888888888888888888888",
+                                              "999999999999999999999999"};
+        QTest::newRow("List8") << "List8" << QStringList{"0", "1", "2", "whuzup"};
+        QTest::newRow("List9") << "List9" << QStringList{};
+        QTest::newRow("List10") << "List10" << QStringList{};
+    }
+    void startContents() {
+        QFETCH(QString, name);
+        QFETCH(QStringList, items);
+        WindowFixture f;
+        QVERIFY(f.show());
+        QtListBox& list = f.list(name);
+        QCOMPARE(itemsOf(list), items);
+        QCOMPARE(shownItemsOf(list), items);
+        QCOMPARE(list.ListIndex(), -1);
+    }
+
+    void designItemsArePresentBeforeLoad() {
+        WindowFixture f;
+        QCOMPARE(f.list("List7").ListCount(), 9);
+        QCOMPARE(f.list("List8").ListCount(), 4);
+        QCOMPARE(f.list("List5").ListCount(), 0);
+    }
+
+    void startTexts() {
+        WindowFixture f;
+        QVERIFY(f.show());
+        QCOMPARE(f.caption("Label1"), QString("lst count"));
+        QCOMPARE(f.caption("Label4"), QString("status"));
+        QCOMPARE(f.window.textBox("Text1").Text(), QString("add to list"));
+        QCOMPARE(f.window.textBox("Text2").Text(), QString("file path to save/load"));
+        QCOMPARE(f.window.textBox("Text3").Text(), QString());
+        QCOMPARE(f.window.textBox("Text4").Text(), QString());
+        QCOMPARE(f.window.textBox("Text5").Text(),
+                 QString("search top list for a string to add to bottom"));
+        // A text longer than its box shows its start.
+        QCOMPARE(f.edit("Text5").cursorPosition(), 0);
+    }
+
+    void controlsInCreationOrder() {
+        WindowFixture f;
+        const QStringList expected{
+            "Frame11",   "Command23", "List10",    "Frame9",    "Command22", "List9",
+            "Frame10",   "List8",     "Frame8",    "Command18", "List7",     "frame7",
+            "Command21", "Command20", "Command17", "Frame5",    "Command19", "Command16",
+            "Frame6",    "Text5",     "List6",     "List5",     "Label7",    "Label5",
+            "Frame4",    "Command15", "Command14", "Command13", "Command12", "Command11",
+            "Text4",     "Text3",     "List4",     "List3",     "Label4",    "Label3",
+            "Label2",    "Frame2",    "Frame3",    "Text2",     "Command10", "Command9",
+            "Command8",  "Command7",  "Command4",  "List2",     "Frame1",    "list1",
+            "Command6",  "Text1",     "Command5",  "Command3",  "Command2",  "Command1",
+            "Label1",    "CmDialog1"};
+        const Controls& controls = f.window.controls();
+        QStringList names;
+        for (Control* control : controls)
+            names << control->Name();
+        QCOMPARE(names, expected);
+
+        for (Control* control : controls) {
+            const QString name = control->Name();
+            const ControlKind kind = name.startsWith("List", Qt::CaseInsensitive)
+                                         ? ControlKind::ListBox
+                                     : name.startsWith("Text") ? ControlKind::TextBox
+                                                               : ControlKind::Other;
+            QVERIFY2(control->kind() == kind, qPrintable(name));
+            if (name == "CmDialog1")
+                continue;
+            QCOMPARE(f.window.widget(name)->objectName(), name);
+            // Each entry is the control the panels use, not a copy.
+            if (kind == ControlKind::ListBox)
+                QCOMPARE(control, static_cast<Control*>(&f.list(name)));
+            if (kind == ControlKind::ListBox)
+                QCOMPARE(control->as<ListBox>()->Parent(), static_cast<Form*>(&f.window));
+        }
+    }
+
+    void listSettings() {
+        WindowFixture f;
+        QVERIFY(f.list("list1").Sorted());
+        QCOMPARE(f.list("List5").MultiSelect(), ListBox::MultiSelectMode::Extended);
+        QCOMPARE(f.list("List5").widget()->selectionMode(), QAbstractItemView::ExtendedSelection);
+        QCOMPARE(f.list("List5").OLEDragMode(), 1);
+        QVERIFY(f.list("List5").widget()->dragEnabled());
+        QVERIFY(!f.list("List5").widget()->acceptDrops());
+        QCOMPARE(f.list("List6").OLEDropMode(), 1);
+        QVERIFY(f.list("List6").widget()->acceptDrops());
+        for (const char* plain : {"List2", "List3", "List4", "List6", "List7", "List10"}) {
+            QtListBox& list = f.list(plain);
+            QVERIFY(!list.Sorted());
+            QCOMPARE(list.MultiSelect(), ListBox::MultiSelectMode::None);
+            QCOMPARE(list.OLEDragMode(), 0);
+        }
+    }
+
+    void window() {
+        WindowFixture f;
+        QVERIFY(f.show());
+        QCOMPARE(f.window.Name(), QString("frmmain"));
+        QVERIFY(f.window.windowTitle().startsWith("Quorvane - "));
+        QVERIFY(f.window.windowTitle().size() > int(strlen("Quorvane - ")));
+        QCOMPARE(f.window.TwipsPerPixelX(), 15.0f);
+        QCOMPARE(f.window.size(), QSize(509, 413));
+        QCOMPARE(f.window.minimumSize(), f.window.maximumSize());
+        const Qt::WindowFlags flags = f.window.windowFlags();
+        QVERIFY(!(flags & Qt::WindowMinimizeButtonHint));
+        QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
+        QVERIFY(flags & Qt::WindowCloseButtonHint);
+    }
+
+    void everyControlUsesTheWindowFont() {
+        WindowFixture f;
+        for (Control* control : f.window.controls()) {
+            QWidget* widget = f.window.widget(control->Name());
+            if (widget == nullptr)
+                continue;
+            const QFont font = widget->font();
+            QCOMPARE(font.family(), QString("Arial"));
+            QCOMPARE(font.pointSizeF(), 6.75);
+            // Without a metric-compatible face the captions no longer fit their controls.
+            const QString face = QFontInfo(font).family();
+            QVERIFY2(face == "Arial" || face == "Liberation Sans", qPrintable(face));
+        }
+    }
+
+    void controlDesign_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("container");
+        QTest::addColumn<QRect>("geometry");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("toolTip");
+        QTest::newRow("Frame1") << "Frame1"
+                                << "frmmain" << QRect(8, 0, 193, 137) << "function set 1 (misc)"
+                                << "";
+        QTest::newRow("Frame2 caption blank")
+            << "Frame2"
+            << "frmmain" << QRect(208, 0, 177, 137) << "function set 2 ( save and load)"
+            << "";
+        QTest::newRow("Frame3 inside Frame2") << "Frame3"
+                                              << "Frame2" << QRect(64, 48, 105, 17) << ""
+                                              << "";
+        QTest::newRow("Frame6 inside Frame5") << "Frame6"
+                                              << "Frame5" << QRect(8, 160, 161, 17) << ""
+                                              << "";
+        QTest::newRow("Frame10 tooltip")
+            << "Frame10"
+            << "frmmain" << QRect(392, 112, 113, 81) << "click for a msgbox"
+            << "when you click something it matches it up with what you clicked and will give a "
+               "msg with what you pressed";
+        QTest::newRow("List8 no tooltip") << "List8"
+                                          << "Frame10" << QRect(8, 16, 97, 52) << ""
+                                          << "";
+        QTest::newRow("Command3")
+            << "Command3"
+            << "Frame1" << QRect(56, 64, 129, 17) << "Copy List To Clipboard"
+            << "This clears your clipboard, then copies list1 to your clipboard, by pressing "
+               "CTRL+V you will paste the contents of list1 anywhere you want.";
+        QTest::newRow("Command9 backslashes")
+            << "Command9"
+            << "Frame2" << QRect(64, 72, 105, 17) << "save with custom path"
+            << "by entering a path ie: c:\\windows\\desktop\\ into the textbox located at the "
+               "bottom of this frame, and pressing save it will save a textbox without using "
+               "common dialog";
+        QTest::newRow("Command10 taller")
+            << "Command10"
+            << "Frame2" << QRect(64, 88, 105, 20) << "load with custom path"
+            << "by entering a file path to load a .lst file from "
+               "you will load it into the list located on the left "
+               "of this frame.";
+        QTest::newRow("Text1") << "Text1"
+                               << "Frame1" << QRect(56, 112, 73, 18) << "add to list"
+                               << "add any kind of text to the listbox, press add or press enter "
+                                  "to have it add to the list";
+        QTest::newRow("Label4 whole width")
+            << "Label4"
+            << "Frame4" << QRect(0, 160, 193, 17) << "status"
+            << "shows whats going on with list item counts, updated by a click of anything "
+               "inside the frame";
+        QTest::newRow("Label5 leading blanks")
+            << "Label5"
+            << "Frame5" << QRect(8, 112, 161, 49)
+            << QString(30, ' ') +
+                   "drag from top list to bottom, you can multi-select and then drag/drop, "
+                   "double clicking bottom list item will remove selected"
+            << "";
+        QTest::newRow("List5") << "List5"
+                               << "Frame5" << QRect(8, 16, 161, 40) << ""
+                               << "click and drag a single item from here, to the bottom list. or "
+                                  "multiselect from the top list down into the bottom list.";
+        QTest::newRow("Command21")
+            << "Command21"
+            << "frame7" << QRect(8, 48, 129, 12) << "Load previous saved saved"
+            << "loads the previous saved form state by using a sub from "
+               "the module";
+        QTest::newRow("Command23") << "Command23"
+                                   << "Frame11" << QRect(8, 80, 97, 12) << "Load From: add2"
+                                   << "loads from the sub in the module 'add2'";
+        QTest::newRow("Label2 short") << "Label2"
+                                      << "Frame4" << QRect(24, 16, 49, 9) << "listbox one:"
+                                      << "";
+    }
+    void controlDesign() {
+        QFETCH(QString, name);
+        QFETCH(QString, container);
+        QFETCH(QRect, geometry);
+        QFETCH(QString, caption);
+        QFETCH(QString, toolTip);
+        WindowFixture f;
+        QWidget* widget = f.window.widget(name);
+        QVERIFY(widget != nullptr);
+        QCOMPARE(widget->parentWidget()->objectName(), container);
+        QCOMPARE(widget->geometry(), geometry);
+        if (!f.window.widget(name)->inherits("QListWidget"))
+            QCOMPARE(f.caption(name), caption);
+        QCOMPARE(widget->toolTip(), toolTip);
+    }
+
+    void alignmentAndBackground() {
+        WindowFixture f;
+        QVERIFY(f.edit("Text1").alignment() & Qt::AlignHCenter);
+        QVERIFY(!(f.edit("Text2").alignment() & Qt::AlignHCenter));
+        auto* label4 = f.window.widget<QLabel>("Label4");
+        QVERIFY(label4->alignment() & Qt::AlignHCenter);
+        QVERIFY(!label4->autoFillBackground());
+        QVERIFY(f.window.widget<QLabel>("Label5")->autoFillBackground());
+    }
+
+    void clearButtonIsDrawnAboveTheLabel() {
+        WindowFixture f;
+        QVERIFY(f.show());
+        QWidget* frame5 = f.window.widget("Frame5");
+        QWidget* button = f.window.widget("Command19");
+        const QPoint insideBoth = button->geometry().center();
+        QVERIFY(f.window.widget("Label5")->geometry().contains(insideBoth));
+        QCOMPARE(frame5->childAt(insideBoth), button);
+    }
+
+    void frameToolTipStaysWithTheFrame() {
+        WindowFixture f;
+        QVERIFY(f.show());
+        QWidget* list8 = f.list("List8").widget()->viewport();
+        const QPoint overList(list8->width() / 2, list8->height() - 2);
+        QHelpEvent overList8(QEvent::ToolTip, overList, list8->mapToGlobal(overList));
+        QCoreApplication::sendEvent(list8, &overList8);
+        QVERIFY(!QToolTip::isVisible() || QToolTip::text().isEmpty());
+
+        QWidget* frame10 = f.window.widget("Frame10");
+        const QPoint border(2, frame10->height() - 3);
+        QHelpEvent overFrame(QEvent::ToolTip, border, frame10->mapToGlobal(border));
+        QCoreApplication::sendEvent(frame10, &overFrame);
+        QCOMPARE(QToolTip::text(), frame10->toolTip());
+        QToolTip::hideText();
+    }
+
+    void fileDialogSteps() {
+        WindowFixture f;
+        f.dialogs.script = {f.dir.filePath("a.lst")};
+        const QString filter = "list files (*.lst)|*.lst|all files or custom (*.*)|*.*";
+        QCOMPARE(f.window.showFileDialog("[quorvane] Save", filter, FileDialog::Mode::Save),
+                 f.dir.filePath("a.lst"));
+        QCOMPARE(f.window.showFileDialog("[Quorvane] Load", filter, FileDialog::Mode::Open),
+                 QString());
+        QCOMPARE(f.window.CmDialog1().FileName(), QString());
+        QCOMPARE(f.dialogs.asked.size(), 2);
+        const FileDialog::Request& save = f.dialogs.asked.front();
+        QCOMPARE(save.title, QString("[quorvane] Save"));
+        QCOMPARE(save.initDir, f.dir.path());
+        QCOMPARE(save.flags, 4);
+        QCOMPARE(save.filter, filter);
+        QCOMPARE(save.mode, FileDialog::Mode::Save);
+        QCOMPARE(f.dialogs.asked.back().mode, FileDialog::Mode::Open);
+    }
+};
+
+} // namespace quorvane::test
+
+QTEST_MAIN(quorvane::test::tst_frmmain)
+#include "tst_frmmain.moc"

@@ -1,0 +1,293 @@
+#include "listtolistpanel.h"
+#include "windowfixture.h"
+
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
+
+namespace quorvane::test {
+
+namespace {
+
+const QStringList dragItems{"drag n drop", "drag n drop 2", "drag n drop 3"};
+
+} // namespace
+
+class tst_ListToListPanel : public QObject {
+    Q_OBJECT
+private slots:
+    void dragPayload_data() {
+        QTest::addColumn<QList<int>>("selected");
+        QTest::addColumn<QString>("payload");
+        QTest::newRow("nothing selected") << QList<int>{} << "";
+        QTest::newRow("one") << QList<int>{1} << "1";
+        QTest::newRow("first and third") << QList<int>{0, 2} << "0|2";
+        QTest::newRow("all") << QList<int>{0, 1, 2} << "0|1|2";
+    }
+    void dragPayload() {
+        QFETCH(QList<int>, selected);
+        QFETCH(QString, payload);
+        WindowFixture f;
+        QVERIFY(f.show());
+        for (int row : selected)
+            f.list("List5").setSelected(static_cast<ListBox::Index>(row), true);
+        QCOMPARE(f.window.listToListPanel().dragPayload(), payload);
+
+        // What a drag from List5 carries: the payload as plain text and nothing else.
+        QMimeData data;
+        data.setHtml("<b>old</b>");
+        f.window.listToListPanel().List5_OLEStartDrag(data);
+        QCOMPARE(data.formats(), QStringList{"text/plain"});
+        QCOMPARE(data.text(), payload);
+    }
+
+    void dragCarriesTheUsersSelection() {
+        WindowFixture f;
+        QVERIFY(f.show());
+        f.clickItem("List5", 0);
+        f.clickItem("List5", 2, Qt::ControlModifier);
+        const std::unique_ptr<QMimeData> dragged(f.window.listWidget("List5").dragData());
+        QCOMPARE(dragged->text(), QString("0|2"));
+        // Shift extends from the last plain click, not from the item Ctrl added.
+        f.clickItem("List5", 1, Qt::ShiftModifier);
+        QCOMPARE(f.window.listToListPanel().dragPayload(), QString("0|1"));
+        f.clickItem("List5", 2, Qt::ShiftModifier | Qt::ControlModifier);
+        QCOMPARE(f.window.listToListPanel().dragPayload(), QString("0|1|2"));
+        f.clickItem("List5", 1);
+        QCOMPARE(f.window.listToListPanel().dragPayload(), QString("1"));
+    }
+
+    void drop_data() {
+        QTest::addColumn<QStringList>("top");
+        QTest::addColumn<QStringList>("bottom");
+        QTest::addColumn<QString>("payload");
+        QTest::addColumn<QStringList>("expected");
+        const QStringList droped{"drag n droped"};
+        QTest::newRow("first and third appended in order")
+            << dragItems << droped << "0|2"
+            << QStringList{"drag n droped", "drag n drop", "drag n drop 3"};
+        QTest::newRow("already there adds nothing")
+            << dragItems << QStringList{"DRAG N DROP", "drag n drop 3"} << "0|2"
+            << QStringList{"DRAG N DROP", "drag n drop 3"};
+        QTest::newRow("empty payload") << dragItems << droped << "" << droped;
+        QTest::newRow("same index twice adds once")
+            << dragItems << QStringList{} << "1|1" << QStringList{"drag n drop 2"};
+        QTest::newRow("case variants add the first only")
+            << QStringList{"Abc", "abc"} << QStringList{} << "0|1" << QStringList{"Abc"};
+        QTest::newRow("empty item added every time")
+            << QStringList{"", "x"} << QStringList{""} << "0|0" << QStringList{"", "", ""};
+        QTest::newRow("leading zeros name the index")
+            << dragItems << QStringList{} << "002" << QStringList{"drag n drop 3"};
+        // Anything else names no item of List5 and is skipped, not read as an empty item.
+        QTest::newRow("foreign text") << dragItems << droped << "drag n drop" << droped;
+        QTest::newRow("out of range") << dragItems << droped << "3|7|32767" << droped;
+        QTest::newRow("past 16 bits") << dragItems << droped << "65536|99999999999" << droped;
+        QTest::newRow("signs and blanks") << dragItems << droped << "-1|+1| 1|1 |1.0" << droped;
+        QTest::newRow("empty pieces around a good one")
+            << dragItems << droped << "||1|" << QStringList{"drag n droped", "drag n drop 2"};
+        QTest::newRow("lines of text") << dragItems << droped << "0\n1" << droped;
+    }
+    void drop() {
+        QFETCH(QStringList, top);
+        QFETCH(QStringList, bottom);
+        QFETCH(QString, payload);
+        QFETCH(QStringList, expected);
+        WindowFixture f;
+        QVERIFY(f.show());
+        fill(f.list("List5"), top);
+        fill(f.list("List6"), bottom);
+        QMimeData data;
+        data.setText(payload);
+        f.window.listToListPanel().List6_OLEDragDrop(data);
+        QCOMPARE(itemsOf(f.list("List6")), expected);
+        QCOMPARE(itemsOf(f.list("List5")), top);
+    }
+
+    void dropEventsOnTheBottomList() {
+        WindowFixture f;
+        QVERIFY(f.show());
+        QWidget* viewport = f.list("List6").widget()->viewport();
+        const QPoint at(10, 10);
+
+        QMimeData payload;
+        payload.setText("0|2");
+        QDragEnterEvent enter(at, Qt::CopyAction | Qt::MoveAction, &payload, Qt::LeftButton, {});
+        QCoreApplication::sendEvent(viewport, &enter);
+        QVERIFY(enter.isAccepted());
+        QCOMPARE(enter.dropAction(), Qt::CopyAction);
+        QDropEvent dropped(at, Qt::CopyAction | Qt::MoveAction, &payload, Qt::LeftButton, {});
+        QCoreApplication::sendEvent(viewport, &dropped);
+        QVERIFY(dropped.isAccepted());
+        QCOMPARE(dropped.dropAction(), Qt::CopyAction);
+        QCOMPARE(itemsOf(f.list("List6")),
+                 (QStringList{"drag n droped", "drag n drop", "drag n drop 3"}));
+        QCOMPARE(shownItemsOf(f.list("List6")), itemsOf(f.list("List6")));
+        QCOMPARE(itemsOf(f.list("List5")), dragItems);
+
+        // A drag without text is refused before it can be dropped.
+        QMimeData noText;
+        noText.setData("application/octet-stream", "0");
+        QDragEnterEvent refused(at, Qt::CopyAction, &noText, Qt::LeftButton, {});
+        QCoreApplication::sendEvent(viewport, &refused);
+        QVERIFY(!refused.isAccepted());
+    }
+
+    void search_data() {
+        QTest::addColumn<QStringList>("top");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("expected");
+        const QStringList droped{"drag n droped"};
+        const QStringList all = droped + dragItems;
+        QTest::newRow("drop") << dragItems << "drop" << all;
+        QTest::newRow("capitals") << dragItems << "DROP" << all;
+        QTest::newRow("start text finds nothing")
+            << dragItems << "search top list for a string to add to bottom" << droped;
+        QTest::newRow("part of a word")
+            << dragItems << "p 3" << (droped + QStringList{"drag n drop 3"});
+        QTest::newRow("empty text copies every non-empty item")
+            << QStringList{"", "a", "A", "drag n droped"} << "" << (droped + QStringList{"a"});
+        QTest::newRow("search text held by the item's end")
+            << QStringList{"Mixed Case"} << "case" << (droped + QStringList{"Mixed Case"});
+    }
+    void search() {
+        QFETCH(QStringList, top);
+        QFETCH(QString, text);
+        QFETCH(QStringList, expected);
+        WindowFixture f;
+        QVERIFY(f.show());
+        fill(f.list("List5"), top);
+        f.window.textBox("Text5").setText(text);
+        f.press("Command16");
+        QCOMPARE(itemsOf(f.list("List6")), expected);
+        f.press("Command16");
+        QCOMPARE(itemsOf(f.list("List6")), expected);
+        QCOMPARE(itemsOf(f.list("List5")), top);
+        QCOMPARE(f.yield.calls, 0);
+    }
+
+    void removalByDoubleClickAndDelete_data() {
+        QTest::addColumn<QString>("gesture");
+        QTest::addColumn<bool>("removes");
+        QTest::newRow("double-click") << "dclick" << true;
+        QTest::newRow("Delete") << "Delete" << true;
+        QTest::newRow("Shift+Delete") << "Shift+Delete" << true;
+        QTest::newRow("Delete held down, not released") << "press Delete" << false;
+        QTest::newRow("Backspace") << "Backspace" << false;
+    }
+    void removalByDoubleClickAndDelete() {
+        QFETCH(QString, gesture);
+        QFETCH(bool, removes);
+        WindowFixture f;
+        QVERIFY(f.show());
+        QtListBox& list6 = f.list("List6");
+        fill(list6, {"a", "b", "c"});
+        f.clickItem("List6", 1);
+        QCOMPARE(list6.ListIndex(), 1);
+        QListWidget* widget = list6.widget();
+        if (gesture == "dclick")
+            f.doubleClickItem("List6", 1);
+        else if (gesture == "Delete")
+            QTest::keyClick(widget, Qt::Key_Delete);
+        else if (gesture == "Shift+Delete")
+            QTest::keyClick(widget, Qt::Key_Delete, Qt::ShiftModifier);
+        else if (gesture == "press Delete")
+            QTest::keyPress(widget, Qt::Key_Delete);
+        else
+            QTest::keyClick(widget, Qt::Key_Backspace);
+        const QStringList left = removes ? QStringList{"a", "c"} : QStringList{"a", "b", "c"};
+        QCOMPARE(itemsOf(list6), left);
+        QCOMPARE(shownItemsOf(list6), itemsOf(list6));
+        QCOMPARE(list6.ListIndex(), removes ? -1 : 1);
+    }
+
+    void removalWithNothingSelected() {
+        WindowFixture f;
+        QVERIFY(f.show());
+        fill(f.list("List6"), {"a", "b"});
+        QTest::keyClick(f.list("List6").widget(), Qt::Key_Delete);
+        QCOMPARE(itemsOf(f.list("List6")), (QStringList{"a", "b"}));
+        QCOMPARE(f.yield.calls, 2);
+        f.list("List6").Clear();
+        f.window.listToListPanel().List6_DblClick();
+        QCOMPARE(f.yield.calls, 2);
+    }
+
+    // Other events run at every yield of the removal loop; the loop goes by the list as it is
+    // after each one.
+    void removalYieldsBeforeEveryStep_data() {
+        QTest::addColumn<QStringList>("start");
+        QTest::addColumn<int>("selected");
+        QTest::addColumn<int>("changeAt");
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QStringList>("expected");
+        QTest::addColumn<int>("yields");
+        QTest::newRow("undisturbed")
+            << QStringList{"a", "b", "c"} << 1 << 0 << "" << QStringList{"a", "c"} << 3;
+        QTest::newRow("list cleared meanwhile")
+            << QStringList{"a", "b", "c"} << 2 << 2 << "clear" << QStringList{} << 2;
+        QTest::newRow("item before the index removed meanwhile")
+            << QStringList{"a", "b", "c", "d"} << 3 << 2 << "remove first" << QStringList{"b", "c"}
+            << 3;
+        QTest::newRow("another item chosen meanwhile")
+            << QStringList{"a", "b", "c"} << 0 << 1 << "choose last" << QStringList{"a", "b"} << 3;
+        QTest::newRow("items appended meanwhile")
+            << QStringList{"a", "b"} << 0 << 1 << "append" << QStringList{"b", "x", "y"} << 4;
+    }
+    void removalYieldsBeforeEveryStep() {
+        QFETCH(QStringList, start);
+        QFETCH(int, selected);
+        QFETCH(int, changeAt);
+        QFETCH(QString, change);
+        QFETCH(QStringList, expected);
+        QFETCH(int, yields);
+        WindowFixture f;
+        QVERIFY(f.show());
+        QtListBox& list6 = f.list("List6");
+        fill(list6, start);
+        list6.setListIndex(static_cast<ListBox::Index>(selected));
+        std::function<void()> step = [&] {
+            if (change == "clear")
+                f.press("Command19");
+            else if (change == "remove first")
+                list6.RemoveItem(0);
+            else if (change == "choose last")
+                f.clickItem("List6", list6.ListCount() - 1);
+            else if (change == "append")
+                list6.AddItem("x"), list6.AddItem("y");
+        };
+        for (int k = 1; k < changeAt; ++k)
+            f.yield.script << nullptr;
+        if (changeAt > 0)
+            f.yield.script << step;
+        QTest::keyClick(list6.widget(), Qt::Key_Delete);
+        QCOMPARE(itemsOf(list6), expected);
+        QCOMPARE(f.yield.calls, yields);
+    }
+
+    void clearBottomList() {
+        WindowFixture f;
+        QVERIFY(f.show());
+        f.press("Command19");
+        QCOMPARE(f.list("List6").ListCount(), 0);
+        QCOMPARE(shownItemsOf(f.list("List6")), QStringList{});
+        QCOMPARE(itemsOf(f.list("List5")), dragItems);
+    }
+
+    void fullBottomListTakesNoMore() {
+        WindowFixture f;
+        QVERIFY(f.show());
+        QtListBox& list6 = f.list("List6");
+        // One place left after "drag n droped".
+        for (int i = 2; i < ListBox::MaxCount; ++i)
+            list6.AddItem(QString::number(i));
+        f.window.textBox("Text5").setText("drop");
+        f.press("Command16");
+        QCOMPARE(int(list6.ListCount()), ListBox::MaxCount);
+        QCOMPARE(list6.List(ListBox::MaxCount - 1), QString("drag n drop"));
+    }
+};
+
+} // namespace quorvane::test
+
+QTEST_MAIN(quorvane::test::tst_ListToListPanel)
+#include "tst_listtolistpanel.moc"

@@ -1,0 +1,84 @@
+#pragma once
+
+// The main window with scripted services, and the user's mouse and keys on its lists.
+
+#include "frmmain.h"
+#include "listwidget.h"
+#include "qtlistbox.h"
+#include "qttextbox.h"
+#include "scriptedfiledialog.h"
+#include "scriptedmessagebox.h"
+#include "scriptedyield.h"
+
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace quorvane::test {
+
+inline QStringList itemsOf(const ListBox& list) {
+    QStringList out;
+    for (int i = 0; i < list.ListCount(); ++i)
+        out << list.List(static_cast<ListBox::Index>(i));
+    return out;
+}
+
+inline QStringList shownItemsOf(QtListBox& list) {
+    list.flush();
+    QStringList out;
+    for (int row = 0; row < list.widget()->count(); ++row)
+        out << list.widget()->item(row)->text();
+    return out;
+}
+
+inline void fill(ListBox& list, const QStringList& items) {
+    list.Clear();
+    for (const QString& item : items)
+        list.AddItem(item);
+}
+
+struct WindowFixture {
+    ScriptedMessageBox messages;
+    ScriptedFileDialog dialogs;
+    ScriptedYield yield;
+    QTemporaryDir dir;
+    frmmain window{{messages, dialogs, yield, dir.path()}};
+
+    // Shown, with the greeting answered and forgotten.
+    bool show() {
+        window.show();
+        messages.asked.clear();
+        return QTest::qWaitForWindowExposed(&window);
+    }
+
+    QtListBox& list(const QString& name) { return window.listBox(name); }
+    QLineEdit& edit(const QString& name) { return *window.textBox(name).widget(); }
+    QString caption(const QString& name) {
+        QWidget* widget = window.widget(name);
+        if (auto* frame = qobject_cast<QGroupBox*>(widget))
+            return frame->title();
+        return widget->property("text").toString();
+    }
+    void press(const QString& button) { QTest::mouseClick(&window.button(button), Qt::LeftButton); }
+
+    QPoint itemCentre(QtListBox& box, int row) {
+        box.flush();
+        QListWidget* widget = box.widget();
+        widget->doItemsLayout();
+        return widget->visualItemRect(widget->item(row)).center();
+    }
+    void clickItem(const QString& name, int row, Qt::KeyboardModifiers modifiers = {}) {
+        QtListBox& box = list(name);
+        const QPoint at = itemCentre(box, row);
+        QTest::mouseClick(box.widget()->viewport(), Qt::LeftButton, modifiers, at);
+    }
+    void doubleClickItem(const QString& name, int row) {
+        QtListBox& box = list(name);
+        const QPoint at = itemCentre(box, row);
+        QTest::mouseDClick(box.widget()->viewport(), Qt::LeftButton, {}, at);
+    }
+};
+
+} // namespace quorvane::test
