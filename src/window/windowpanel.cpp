@@ -1,7 +1,9 @@
 #include "windowpanel.h"
 
+#include "formstate.h"
 #include "frmmain.h"
 #include "listtools.h"
+#include "statefolder.h"
 
 #include <QPushButton>
 
@@ -64,8 +66,17 @@ void WindowPanel::Command17_Click() {
     ListTools::ClearAllLists(m_window);
 }
 
-void WindowPanel::Command20_Click() {}
+void WindowPanel::Command20_Click() {
+    const Services& services = m_window.services();
+    const QString folder = stateFolder(services.programDirectory);
+    // A folder that cannot be made shows up as the save's own open failure.
+    ensureFolder(folder);
+    ListTools::SaveFormState(m_window, folder, services.messageBox);
+}
 
-void WindowPanel::Command21_Click() {}
+void WindowPanel::Command21_Click() {
+    const Services& services = m_window.services();
+    ListTools::LoadFormState(m_window, stateFolder(services.programDirectory), services.messageBox);
+}
 
 } // namespace quorvane

@@ -15,8 +15,8 @@ public:
     static const PanelDesign& design();
 
     void Command17_Click();
-    // Save and restore of everything the window shows; they call the form-state routines
-    // once those are in the files library.
+    // Save and restore of everything the window shows, in the program's folder or, where
+    // that cannot be written, the user's data folder.
     void Command20_Click();
     void Command21_Click();
 

@@ -1,5 +1,7 @@
 #include "windowfixture.h"
 
+#include <QFileInfo>
+#include <QMap>
 #include <QScrollBar>
 
 namespace quorvane::test {
@@ -127,6 +129,47 @@ private slots:
         QCOMPARE(f.caption("Label1"), QString("11"));
         QCOMPARE(f.caption("Label4"), QString("status"));
         QCOMPARE(f.messages.asked.size(), 0);
+    }
+
+    void loadBeforeAnySaveDoesNothing() {
+        WindowFixture f;
+        QVERIFY(f.show());
+        f.press("Command21");
+        QCOMPARE(itemsOf(f.list("List8")), (QStringList{"0", "1", "2", "whuzup"}));
+        QCOMPARE(f.messages.asked.size(), 0);
+    }
+
+    // Save, clear everything, load: every list and text box is back, side lists included,
+    // and List8's restored current item shows its message during the load.
+    void saveClearLoadRestoresTheWindow() {
+        WindowFixture f;
+        QVERIFY(f.show());
+        f.press("Command22");
+        f.press("Command23");
+        f.clickItem("List8", 1);
+        QCOMPARE(f.messages.texts(), QStringList{" you clicked 1 "});
+        f.window.textBox("Text4").setText("right");
+        f.press("Command20");
+        QVERIFY(QFileInfo(f.dir.filePath("frmmain.set")).isFile());
+
+        QMap<QString, QStringList> before;
+        for (Control* control : f.window.controls()) {
+            if (auto* list = control->as<ListBox>())
+                before[list->Name()] = itemsOf(*list);
+        }
+        f.press("Command17");
+        f.window.textBox("Text4").setText("changed");
+        f.messages.asked.clear();
+        f.press("Command21");
+        for (Control* control : f.window.controls()) {
+            if (auto* list = control->as<ListBox>()) {
+                QCOMPARE(itemsOf(*list), before[list->Name()]);
+                QCOMPARE(shownItemsOf(f.list(list->Name())), before[list->Name()]);
+            }
+        }
+        QCOMPARE(f.window.textBox("Text4").Text(), QString("right"));
+        QCOMPARE(f.list("List8").ListIndex(), 1);
+        QCOMPARE(f.messages.texts(), QStringList{" you clicked 1 "});
     }
 };
 
