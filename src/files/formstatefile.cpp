@@ -70,7 +70,7 @@ void FormStateFile::openTarget() {
 void FormStateFile::writeLine(const QString& line) {
     if (!m_started)
         throw Failure(Failure::BadFileName, QStringLiteral("Bad file name or number"));
-    m_lines.append(line);
+    m_lines.appendLine(line);
 }
 
 void FormStateFile::commit() {
@@ -79,16 +79,7 @@ void FormStateFile::commit() {
     if (!m_target)
         openTarget();
 
-    qsizetype size = 0;
-    for (const QString& line : std::as_const(m_lines))
-        size += line.size() + 2;
-    QString text;
-    text.reserve(size);
-    for (const QString& line : std::as_const(m_lines)) {
-        text += line;
-        text += QLatin1String("\r\n");
-    }
-    const QByteArray bytes = TextCodec::encode(text, TextCodec::encodingFor(m_lines));
+    const QByteArray bytes = m_lines.bytes();
 
     const bool written = m_target->write(bytes) == bytes.size();
     const QFileDevice::FileError writeError = m_target->error();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "lineencoder.h"
+
 #include <memory>
 #include <QSaveFile>
 #include <QString>
@@ -41,7 +43,7 @@ private:
     QString m_path;
     bool m_started = false;
     std::unique_ptr<QSaveFile> m_target;
-    QStringList m_lines;
+    LineEncoder m_lines;
 };
 
 } // namespace quorvane

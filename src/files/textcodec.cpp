@@ -1,5 +1,7 @@
 #include "textcodec.h"
 
+#include "lineencoder.h"
+
 #include <QStringDecoder>
 #include <QStringEncoder>
 
@@ -26,19 +28,27 @@ bool isUtf8(QByteArrayView bytes) {
 
 } // namespace
 
-TextCodec::Encoding TextCodec::encodingFor(const QStringList& lines) {
+QByteArray TextCodec::encodeLines(const QStringList& lines) {
+    LineEncoder encoder;
+    qsizetype size = 0;
+    for (const QString& line : lines)
+        size += line.size() + 2;
+    encoder.reserve(size);
+    for (const QString& line : lines)
+        encoder.appendLine(line);
+    return encoder.bytes();
+}
+
+QByteArray TextCodec::encodeText(const QString& text) {
+    if (QtPrivate::isAscii(QStringView(text)))
+        return text.toLatin1();
     QStringEncoder encoder(windows1252, QStringEncoder::Flag::Stateless);
-    QByteArray bytes;
-    for (const QString& line : lines) {
-        bytes += encoder.encode(line);
-        bytes += "\r\n";
-    }
-    if (encoder.hasError() || !encoder.isValid())
-        return Encoding::Utf8;
-    // Bytes that also form valid UTF-8 would be read back as UTF-8, as something else.
-    if (!isAscii(bytes) && isUtf8(bytes))
-        return Encoding::Utf8;
-    return Encoding::Windows1252;
+    QByteArray bytes = encoder.encode(text);
+    // A character without a byte, or bytes that also form valid UTF-8 and so would read back
+    // as something else, make the file UTF-8.
+    if (!encoder.isValid() || encoder.hasError() || isUtf8(bytes))
+        return text.toUtf8();
+    return bytes;
 }
 
 QByteArray TextCodec::encode(const QString& text, Encoding encoding) {

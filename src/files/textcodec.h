@@ -15,8 +15,10 @@ class TextCodec {
 public:
     enum class Encoding { Windows1252, Utf8 };
 
-    // The encoding a file holding exactly these lines (each ended by CR LF) must be written in.
-    static Encoding encodingFor(const QStringList& lines);
+    // The bytes of a file holding these lines, each ended by CR LF, in the encoding they need.
+    static QByteArray encodeLines(const QStringList& lines);
+    // The bytes of a whole file's text in the encoding it needs.
+    static QByteArray encodeText(const QString& text);
     static QByteArray encode(const QString& text, Encoding encoding);
     static Encoding detect(QByteArrayView bytes);
     static QString decode(QByteArrayView bytes);

@@ -68,17 +68,7 @@ bool TextFile::write(const QString& path, const QStringList& lines) {
     if (target.exists() && !isRegularFile(path))
         return false;
 
-    const TextCodec::Encoding encoding = TextCodec::encodingFor(lines);
-    QString text;
-    qsizetype size = 0;
-    for (const QString& line : lines)
-        size += line.size() + 2;
-    text.reserve(size);
-    for (const QString& line : lines) {
-        text += line;
-        text += QLatin1String("\r\n");
-    }
-    const QByteArray bytes = TextCodec::encode(text, encoding);
+    const QByteArray bytes = TextCodec::encodeLines(lines);
 
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))

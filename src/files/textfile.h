@@ -17,7 +17,7 @@ public:
     static std::optional<QString> read(const QString& path);
 
     // Replaces the file at path with the lines, each ended by CR LF, in the encoding
-    // TextCodec::encodingFor chooses. The text goes to a temporary file in the same folder
+    // TextCodec::encodeLines chooses. The text goes to a temporary file in the same folder
     // that is renamed into place only when complete, so on any failure (empty path, missing
     // folder, read-only file or folder, a folder or special file at path, a failing write)
     // the old file stays as it was, no file appears, and the answer is false.
