@@ -37,6 +37,8 @@ QStringList randomTexts(int n, unsigned seed) {
 using namespace quorvane::bench;
 
 int main(int argc, char* argv[]) {
+    QElapsedTimer sinceMain;
+    sinceMain.start();
     QApplication app(argc, argv);
     QCommandLineParser parser;
     parser.addHelpOption();
@@ -44,8 +46,16 @@ int main(int argc, char* argv[]) {
     QCommandLineOption repeatOption("repeat", "Runs per size; the fastest counts.", "count", "3");
     QCommandLineOption filterOption("only", "Run only operations whose name contains this.",
                                     "text");
-    parser.addOptions({csvOption, repeatOption, filterOption});
+    QCommandLineOption probeOption("probe", "Run one measurement of its own and print it.", "name");
+    QCommandLineOption probeSizeOption("probe-size", "Items a list for the probe.", "n", "0");
+    parser.addOptions({csvOption, repeatOption, filterOption, probeOption, probeSizeOption});
     parser.process(app);
+    if (parser.isSet(probeOption)) {
+        const double figure =
+            probe(parser.value(probeOption), parser.value(probeSizeOption).toInt(), sinceMain);
+        std::printf("%.3f\n", figure);
+        return figure < 0 ? 1 : 0;
+    }
     const int repeat = std::max(1, parser.value(repeatOption).toInt());
     const QList<int> sizes{1024, 4096, 16384, 32767};
 

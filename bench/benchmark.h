@@ -36,6 +36,9 @@ template <class F> double timeMs(F&& body) {
     return static_cast<double>(timer.nsecsElapsed()) / 1e6;
 }
 
+// Runs one measurement that needs a process of its own; sinceMain started as main began.
+double probe(const QString& name, int n, const QElapsedTimer& sinceMain);
+
 // Texts of the given count, distinct unless said otherwise, in random order from a fixed seed.
 QStringList randomTexts(int n, unsigned seed = 1);
 
