@@ -53,16 +53,18 @@ public:
 };
 
 // Reads the list being loaded, as a handler run by the yield might, so that the adds a sorted
-// list keeps aside are merged at odd moments of the load.
+// list keeps aside are merged at odd moments of the load: one, two, four... adds at a time,
+// and then every thousandth. (A read after every few adds of a long load would merge the whole
+// list each time; no caller reads that often, and the fuzz target would spend its time there.)
 class ReadingYield final : public Yield {
 public:
     explicit ReadingYield(const ListBox& list)
         : m_list(list) {}
     void DoEvents() override {
         ++m_calls;
-        if (m_calls % 3 == 0)
+        if ((m_calls & (m_calls - 1)) == 0)
             (void)m_list.Text();
-        if (m_calls % 7 == 0)
+        if (m_calls % 1000 == 0)
             (void)m_list.List(static_cast<ListBox::Index>(m_list.ListCount() - 1));
     }
 
