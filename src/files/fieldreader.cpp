@@ -14,6 +14,17 @@ bool FieldReader::isLineEnd(qsizetype at) const {
     return at < m_text.size() && (m_text[at] == u'\r' || m_text[at] == u'\n');
 }
 
+// A plain loop over the code units: fields are scanned a character at a time, and a file can
+// hold millions of them.
+qsizetype FieldReader::separatorFrom(qsizetype from) const {
+    const char16_t* const begin = m_text.utf16();
+    const char16_t* const end = begin + m_text.size();
+    const char16_t* at = begin + from;
+    while (at != end && *at != u',' && *at != u'\r' && *at != u'\n')
+        ++at;
+    return at - begin;
+}
+
 void FieldReader::skipLineEnd() {
     if (m_pos < m_text.size() && m_text[m_pos] == u'\r') {
         ++m_pos;
@@ -60,13 +71,10 @@ QString FieldReader::next() {
             return value;
         }
         value = m_text.sliced(start, close - start).toString();
-        m_pos = close + 1;
-        while (m_pos < m_text.size() && m_text[m_pos] != comma && !isLineEnd(m_pos))
-            ++m_pos;
+        m_pos = separatorFrom(close + 1);
     } else {
         const qsizetype start = m_pos;
-        while (m_pos < m_text.size() && m_text[m_pos] != comma && !isLineEnd(m_pos))
-            ++m_pos;
+        m_pos = separatorFrom(start);
         value = m_text.sliced(start, m_pos - start).toString();
     }
     skipSeparator();

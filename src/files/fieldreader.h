@@ -37,6 +37,8 @@ public:
 
 private:
     bool isLineEnd(qsizetype at) const;
+    // The position of the first comma or line end from the given one on, or the end.
+    qsizetype separatorFrom(qsizetype from) const;
     void skipLineEnd();
     void skipSeparator();
 

@@ -2,6 +2,7 @@
 
 #include "failure.h"
 #include "textcodec.h"
+#include "textfile.h"
 #include "textlines.h"
 
 #include <QFile>
@@ -57,9 +58,10 @@ void FormStateFile::create(const QString& path) {
 }
 
 // QSaveFile would write its temporary file and only fail at the rename; a folder in the way
-// is an open failure, like any other target that cannot be written.
+// is an open failure, like any other target that cannot be written. So is a FIFO or a device,
+// which the rename would replace with a regular file.
 void FormStateFile::openTarget() {
-    if (QFileInfo(m_path).isDir())
+    if (QFileInfo::exists(m_path) && !TextFile::isRegularFile(m_path))
         throw Failure(Failure::PathFileAccess, QStringLiteral("Path/File access error"));
     auto target = std::make_unique<QSaveFile>(m_path);
     if (!target->open(QIODevice::WriteOnly))

@@ -21,10 +21,13 @@ QStringList itemsOf(const ListBox& list) {
 }
 
 void addQuietly(ListBox& list, const QString& item) {
+    // A full list refuses the item; the rest of the file is still offered. Asking first spares
+    // a big file one thrown refusal per field, which cost more than reading the field.
+    if (list.ListCount() >= ListBox::MaxCount)
+        return;
     try {
         list.AddItem(item);
     } catch (const Failure&) {
-        // A full list refuses the item; the rest of the file is still offered.
     }
 }
 

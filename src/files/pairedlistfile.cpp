@@ -59,7 +59,10 @@ std::optional<Pair> pairOf(QStringView field) {
     return std::nullopt;
 }
 
+// A full list is asked first rather than made to throw: see the list file's loader.
 void addQuietly(ListBox& list, const QString& item) {
+    if (list.ListCount() >= ListBox::MaxCount)
+        return;
     try {
         list.AddItem(item);
     } catch (const Failure&) {

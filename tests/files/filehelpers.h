@@ -1,9 +1,10 @@
 #pragma once
 
-// Small helpers shared by the file tests: raw file bytes, list contents and a yield that
-// counts and can act.
+// Small helpers shared by the file tests: raw file bytes, list contents, a yield that counts
+// and can act, and a message box that answers from a script.
 
 #include "listbox.h"
+#include "messagebox.h"
 #include "yield.h"
 
 #include <functional>
@@ -48,6 +49,26 @@ public:
     }
     int calls = 0;
     std::function<void(int call)> action;
+};
+
+// Answers boxes from a script and, once it is used up, always with one answer (Abort unless
+// told otherwise); records what the boxes showed.
+class ScriptedMessages final : public MessageBox {
+public:
+    explicit ScriptedMessages(QList<Answer> script, Answer then = Abort)
+        : m_script(std::move(script))
+        , m_then(then) {}
+    Answer show(const QString& text, Buttons buttons) override {
+        texts.append(text);
+        allAbortRetryIgnore = allAbortRetryIgnore && buttons == AbortRetryIgnore;
+        return m_script.isEmpty() ? m_then : m_script.takeFirst();
+    }
+    QStringList texts;
+    bool allAbortRetryIgnore = true;
+
+private:
+    QList<Answer> m_script;
+    Answer m_then;
 };
 
 } // namespace quorvane::test

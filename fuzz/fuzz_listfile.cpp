@@ -1,0 +1,6 @@
+#include "loadchecks.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    using quorvane::fuzz::LoadChecks;
+    return LoadChecks::fuzz(&LoadChecks::listFile, data, size);
+}

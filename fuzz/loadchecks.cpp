@@ -1,0 +1,340 @@
+#include "loadchecks.h"
+
+#include "failure.h"
+#include "fieldreader.h"
+#include "formstate.h"
+#include "listfile.h"
+#include "memoryform.h"
+#include "messagebox.h"
+#include "pairedlistfile.h"
+#include "textcodec.h"
+#include "yield.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace quorvane::fuzz {
+
+namespace {
+
+QString writeInput(const QString& path, QByteArrayView bytes) {
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+        file.write(bytes.data(), bytes.size()) != bytes.size())
+        return QStringLiteral("cannot write the input to ") + path;
+    return {};
+}
+
+QStringList itemsOf(const ListBox& list) {
+    QStringList items;
+    for (int i = 0; i < list.ListCount(); ++i)
+        items << list.List(static_cast<ListBox::Index>(i));
+    return items;
+}
+
+// What a sorted list holds after these adds: equal items stay in the order they came.
+QStringList sortedStably(QStringList items) {
+    std::stable_sort(items.begin(), items.end(), MemoryListBox::sortsBefore);
+    return items;
+}
+
+QStringList upToFull(const QStringList& items, int room = ListBox::MaxCount) {
+    return items.first(std::min<qsizetype>(items.size(), room));
+}
+
+class CountingYield final : public Yield {
+public:
+    void DoEvents() override { ++calls; }
+    int calls = 0;
+};
+
+// Reads the list being loaded, as a handler run by the yield might, so that the adds a sorted
+// list keeps aside are merged at odd moments of the load: one, two, four... adds at a time,
+// and then every thousandth. (A read after every few adds of a long load would merge the whole
+// list each time; no caller reads that often, and the fuzz target would spend its time there.)
+class ReadingYield final : public Yield {
+public:
+    explicit ReadingYield(const ListBox& list)
+        : m_list(list) {}
+    void DoEvents() override {
+        ++m_calls;
+        if ((m_calls & (m_calls - 1)) == 0)
+            (void)m_list.Text();
+        if (m_calls % 1000 == 0)
+            (void)m_list.List(static_cast<ListBox::Index>(m_list.ListCount() - 1));
+    }
+
+private:
+    const ListBox& m_list;
+    int m_calls = 0;
+};
+
+ListBox::Settings sortedList() {
+    ListBox::Settings settings;
+    settings.sorted = true;
+    return settings;
+}
+
+// Answers Ignore a number of times, then Abort, so that a file cut short still ends.
+class ScriptedMessages final : public MessageBox {
+public:
+    explicit ScriptedMessages(int ignores)
+        : m_ignores(ignores) {}
+    Answer show(const QString& text, Buttons buttons) override {
+        texts.append(text);
+        allAbortRetryIgnore = allAbortRetryIgnore && buttons == AbortRetryIgnore;
+        return m_ignores-- > 0 ? Ignore : Abort;
+    }
+    QStringList texts;
+    bool allAbortRetryIgnore = true;
+
+private:
+    int m_ignores;
+};
+
+// One control of every kind the form-state file knows, one it skips and two that share a
+// name. The two-list pair mirrors its current item as the paired-list panel does.
+struct FuzzForm {
+    explicit FuzzForm(bool mirror) {
+        for (const char* item : {"zr", "zr2"})
+            left.AddItem(QString::fromLatin1(item));
+        for (const char* item : {"pw", "pw2"})
+            right.AddItem(QString::fromLatin1(item));
+        for (const char* item : {"03", "01", "02"})
+            sorted.AddItem(QString::fromLatin1(item));
+        combo.setText(QStringLiteral("typed"));
+        combo.AddItem(QStringLiteral("x"));
+        combo.AddItem(QStringLiteral("y"));
+        if (!mirror)
+            return;
+        left.setClickHandler([this] { follow(right, left); });
+        right.setClickHandler([this] { follow(left, right); });
+    }
+    FuzzForm(const FuzzForm&) = delete;
+    FuzzForm& operator=(const FuzzForm&) = delete;
+
+    static void follow(ListBox& follower, const ListBox& leader) {
+        try {
+            follower.setSelected(leader.ListIndex(), true);
+        } catch (const Failure&) {
+        }
+    }
+
+    MemoryForm form{QStringLiteral("frmfuzz")};
+    MemoryTextBox& text = form.add<MemoryTextBox>(QStringLiteral("Text1"), "add to list");
+    MemoryCheckBox& check = form.add<MemoryCheckBox>(QStringLiteral("Check1"), 1);
+    PlainControl& label = form.add<PlainControl>(QStringLiteral("Label1"));
+    MemoryOptionButton& option = form.add<MemoryOptionButton>(QStringLiteral("Option1"), true);
+    MemoryListBox& left = form.addList(QStringLiteral("List3"));
+    MemoryListBox& right = form.addList(QStringLiteral("List4"));
+    MemoryListBox& sorted = form.addList(QStringLiteral("list1"), sortedList());
+    MemoryComboBox& combo = form.add<MemoryComboBox>(QStringLiteral("Combo1"));
+    MemoryTextBox& firstTwin = form.add<MemoryTextBox>(QStringLiteral("Twin"), "first");
+    MemoryTextBox& lastTwin = form.add<MemoryTextBox>(QStringLiteral("Twin"), "second");
+};
+
+// Everything a load may change, control by control.
+QStringList snapshot(const Form& window) {
+    QStringList out;
+    for (Control* control : window.controls()) {
+        QString state = control->Name() + QLatin1Char(':');
+        if (auto* box = control->as<TextBox>()) {
+            state += QLatin1String("text=") + box->Text();
+        } else if (auto* list = control->as<ListBox>()) {
+            state += QLatin1String("items=") + itemsOf(*list).join(QLatin1Char('|')) +
+                     QLatin1String(" index=") + QString::number(list->ListIndex());
+        } else if (auto* box = control->as<CheckBox>()) {
+            state += QLatin1String("value=") + box->Value();
+        } else if (auto* button = control->as<OptionButton>()) {
+            state += QLatin1String("value=") + button->Value();
+        } else if (auto* combo = control->as<ComboBox>()) {
+            QStringList items;
+            for (int i = 0; i < combo->ListCount(); ++i)
+                items << combo->List(i);
+            state += QLatin1String("text=") + combo->Text() + QLatin1String(" items=") +
+                     items.join(QLatin1Char('|'));
+        }
+        out << state;
+    }
+    return out;
+}
+
+QString listState(const ListBox& list) {
+    const int count = list.ListCount();
+    const int index = list.ListIndex();
+    if (count > ListBox::MaxCount)
+        return list.Name() + QStringLiteral(" holds more than a list can");
+    if (index < -1 || index >= count)
+        return list.Name() + QStringLiteral(" has a current item outside the list");
+    if (index >= 0 && (!list.Selected(static_cast<ListBox::Index>(index)) ||
+                       list.Text() != list.List(static_cast<ListBox::Index>(index))))
+        return list.Name() + QStringLiteral(" has a current item that is not selected or shown");
+    return {};
+}
+
+// A pair of a loaded paired-list file comes from the field: the left half, then the right.
+bool pairFromField(const QString& field, const QString& left, const QString& right) {
+    const qsizetype at = field.indexOf(left);
+    return at >= 0 && field.indexOf(right, at + left.size()) >= 0;
+}
+
+} // namespace
+
+QString LoadChecks::listFile(QByteArrayView bytes, const QString& folder) {
+    const QString path = folder + QStringLiteral("/input.lst");
+    if (QString failed = writeInput(path, bytes); !failed.isEmpty())
+        return failed;
+    const QStringList fields = FieldReader::fields(TextCodec::decode(bytes));
+    const QStringList kept = upToFull(fields);
+
+    MemoryListBox plain(QStringLiteral("List2"));
+    plain.AddItem(QStringLiteral("old"));
+    CountingYield counting;
+    ListTools::LoadListFromPath(path, plain, counting);
+    if (counting.calls != fields.size())
+        return QStringLiteral("LoadListFromPath does not yield once per field");
+    if (itemsOf(plain) !=
+        QStringList{QStringLiteral("old")} + upToFull(fields, ListBox::MaxCount - 1))
+        return QStringLiteral(
+            "LoadListFromPath does not add the fields in order after the old item");
+
+    MemoryListBox sorted(QStringLiteral("list1"), sortedList());
+    ReadingYield reading(sorted);
+    ListTools::LoadListFromPath(path, sorted, reading);
+    if (itemsOf(sorted) != sortedStably(kept))
+        return QStringLiteral(
+            "LoadListFromPath into a sorted list does not hold the fields sorted");
+
+    // LoadList changes only the fields that hold the suffix, and only by taking it out.
+    MemoryListBox mail(QStringLiteral("List2"));
+    CountingYield hits;
+    ListTools::LoadList(path, mail, hits);
+    const QStringList mailItems = itemsOf(mail);
+    if (mailItems.size() != kept.size())
+        return QStringLiteral("LoadList does not add one item per field up to a full list");
+    qsizetype holding = 0;
+    for (qsizetype i = 0; i < fields.size(); ++i) {
+        const bool holds = fields[i].contains(ListTools::MailDomainSuffix, Qt::CaseInsensitive);
+        holding += holds ? 1 : 0;
+        if (i >= mailItems.size())
+            continue;
+        if (holds ? mailItems[i].size() >= fields[i].size() : mailItems[i] != fields[i])
+            return QStringLiteral("LoadList changes field %1 wrongly").arg(i);
+    }
+    if (hits.calls < holding || (holding == 0 && hits.calls != 0))
+        return QStringLiteral("LoadList does not yield for each suffix it removes");
+
+    MemoryListBox mailSorted(QStringLiteral("list1"), sortedList());
+    NoYield none;
+    ListTools::LoadList(path, mailSorted, none);
+    if (itemsOf(mailSorted) != sortedStably(mailItems))
+        return QStringLiteral("LoadList into a sorted list does not hold the items sorted");
+    return {};
+}
+
+QString LoadChecks::pairedListFile(QByteArrayView bytes, const QString& folder) {
+    const QString path = folder + QStringLiteral("/input.txt");
+    if (QString failed = writeInput(path, bytes); !failed.isEmpty())
+        return failed;
+    const QStringList fields = FieldReader::fields(TextCodec::decode(bytes));
+
+    MemoryListBox left(QStringLiteral("List3"));
+    MemoryListBox right(QStringLiteral("List4"));
+    ListTools::LoadTwoLists(left, right, path);
+    const QStringList lefts = itemsOf(left);
+    const QStringList rights = itemsOf(right);
+    if (lefts.size() != rights.size())
+        return QStringLiteral("LoadTwoLists gives the lists different lengths");
+    qsizetype field = 0;
+    for (qsizetype i = 0; i < lefts.size(); ++i) {
+        for (const QString* half : {&lefts[i], &rights[i]}) {
+            if (half->isEmpty() || half->startsWith(u' ') || half->endsWith(u' '))
+                return QStringLiteral("pair %1 has an empty or untrimmed half").arg(i);
+        }
+        while (field < fields.size() && !pairFromField(fields[field], lefts[i], rights[i]))
+            ++field;
+        if (field == fields.size())
+            return QStringLiteral("pair %1 comes from no field in file order").arg(i);
+        ++field;
+    }
+
+    ListTools::LoadTwoLists(left, right, path);
+    const QStringList again = upToFull(lefts, ListBox::MaxCount - int(lefts.size()));
+    if (itemsOf(left) != lefts + again ||
+        itemsOf(right) != rights + upToFull(rights, ListBox::MaxCount - int(rights.size())))
+        return QStringLiteral("a second LoadTwoLists does not add the same pairs after the first");
+    return {};
+}
+
+QString LoadChecks::formStateFile(QByteArrayView bytes, const QString& folder) {
+    FuzzForm loaded(true);
+    const QString path = ListTools::formStatePath(loaded.form, folder);
+    if (QString failed = writeInput(path, bytes); !failed.isEmpty())
+        return failed;
+
+    constexpr int ignores = 3;
+    ScriptedMessages messages(ignores);
+    ListTools::LoadFormState(loaded.form, folder, messages);
+    if (messages.texts.size() > ignores + 1)
+        return QStringLiteral("LoadFormState goes on after Abort");
+    if (!messages.allAbortRetryIgnore)
+        return QStringLiteral("LoadFormState shows a box without Abort, Retry and Ignore");
+    for (const QString& text : std::as_const(messages.texts)) {
+        if (!text.startsWith(QLatin1String("Error in LoadFormState. ")) ||
+            !text.contains(QLatin1String(", Number=")))
+            return QStringLiteral("LoadFormState reports '%1'").arg(text);
+    }
+    for (const ListBox* list : {&loaded.left, &loaded.right, &loaded.sorted}) {
+        if (QString wrong = listState(*list); !wrong.isEmpty())
+            return wrong;
+    }
+    const QStringList sortedItems = loaded.sorted.items();
+    if (!std::is_sorted(sortedItems.begin(), sortedItems.end(), MemoryListBox::sortsBefore))
+        return QStringLiteral("the sorted list is out of order");
+    if (loaded.firstTwin.Text() != QLatin1String("first"))
+        return QStringLiteral("a record went to the first of two controls of the same name");
+
+    // Whatever the load put into the controls is ordinary state: it saves without a report
+    // and loads back the same into a fresh window.
+    const QString copy = folder + QStringLiteral("/copy");
+    if (!QDir().mkpath(copy))
+        return QStringLiteral("cannot make ") + copy;
+    ScriptedMessages quiet(0);
+    ListTools::SaveFormState(loaded.form, copy, quiet);
+    if (!quiet.texts.isEmpty())
+        return QStringLiteral("saving the loaded window reports '%1'").arg(quiet.texts.first());
+    FuzzForm reloaded(false);
+    ListTools::LoadFormState(reloaded.form, copy, quiet);
+    if (!quiet.texts.isEmpty())
+        return QStringLiteral("loading the saved window reports '%1'").arg(quiet.texts.first());
+    const QStringList before = snapshot(loaded.form);
+    const QStringList after = snapshot(reloaded.form);
+    for (qsizetype i = 0; i < before.size(); ++i) {
+        if (before[i] != after.value(i))
+            return QStringLiteral("the loaded window does not save and load back: '%1' became '%2'")
+                .arg(before[i].left(200), after.value(i).left(200));
+    }
+    return {};
+}
+
+int LoadChecks::fuzz(Check check, const std::uint8_t* data, std::size_t size) {
+    static QTemporaryDir scratch;
+    if (!scratch.isValid()) {
+        std::fprintf(stderr, "no temporary folder: %s\n", qPrintable(scratch.errorString()));
+        std::abort();
+    }
+    const QString problem =
+        check(QByteArrayView(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size)),
+              scratch.path());
+    if (!problem.isEmpty()) {
+        std::fprintf(stderr, "broken expectation: %s\n", qPrintable(problem));
+        std::abort();
+    }
+    return 0;
+}
+
+} // namespace quorvane::fuzz

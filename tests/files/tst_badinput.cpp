@@ -1,0 +1,497 @@
+// Files no program of ours wrote, and files that cannot be read or written as expected,
+// through the loading and saving routines of all three formats. Cases the format tests cover
+// already (missing files, folders, FIFOs and /dev/zero as list and paired-list paths, a full
+// disk under SaveListToPath and SaveTwoLists, line ends and code pages of form-state files)
+// are not repeated here.
+
+#include "filehelpers.h"
+#include "formstate.h"
+#include "formstatefile.h"
+#include "listfile.h"
+#include "memoryform.h"
+#include "pairedlistfile.h"
+
+#include <csignal>
+#include <functional>
+#include <grp.h>
+#include <pwd.h>
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace quorvane::test {
+
+namespace {
+
+template <std::size_t N> QByteArray bytesOf(const char (&text)[N]) {
+    return QByteArray(text, N - 1);
+}
+
+QByteArray crlf(const QList<QByteArray>& lines) {
+    QByteArray out;
+    for (const QByteArray& line : lines)
+        out += line + "\r\n";
+    return out;
+}
+
+const QString nul(QChar(u'\0'));
+
+// What the form-state routines see: a text box and a list.
+struct StateForm {
+    MemoryForm form{QStringLiteral("frmmain")};
+    MemoryTextBox& text = form.add<MemoryTextBox>(QStringLiteral("Text1"), "before");
+    MemoryListBox& list = form.addList(QStringLiteral("List3"));
+};
+
+// Runs work in a child process that is not root, since root opens every file whatever its
+// mode: as root the child becomes nobody, real and effective user alike. Gives what work
+// returned, or a line saying why it could not run.
+QStringList runAsOtherUser(const std::function<QStringList()>& work) {
+    const passwd* nobody = ::getpwnam("nobody");
+    const uid_t uid = nobody ? nobody->pw_uid : 65534;
+    const gid_t gid = nobody ? nobody->pw_gid : 65534;
+    int channel[2];
+    if (::pipe(channel) != 0)
+        return {QStringLiteral("no pipe")};
+    const pid_t child = ::fork();
+    if (child < 0)
+        return {QStringLiteral("no child process")};
+    if (child == 0) {
+        ::close(channel[0]);
+        const bool other = ::geteuid() != 0 || (::setgroups(0, nullptr) == 0 &&
+                                                ::setgid(gid) == 0 && ::setuid(uid) == 0);
+        const QByteArray out = other ? work().join(u'\n').toUtf8() : "cannot leave root";
+        for (qsizetype done = 0; done < out.size();) {
+            const ssize_t wrote = ::write(channel[1], out.constData() + done, out.size() - done);
+            if (wrote <= 0)
+                break;
+            done += wrote;
+        }
+        ::_exit(0);
+    }
+    ::close(channel[1]);
+    QByteArray in;
+    char buffer[4096];
+    for (ssize_t got; (got = ::read(channel[0], buffer, sizeof buffer)) > 0;)
+        in.append(buffer, got);
+    ::close(channel[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return QString::fromUtf8(in).split(u'\n');
+}
+
+// A file size limit makes writes fail partway, as a full disk would.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        ::getrlimit(RLIMIT_FSIZE, &m_saved);
+        m_handler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit small = m_saved;
+        small.rlim_cur = bytes;
+        m_set = ::setrlimit(RLIMIT_FSIZE, &small) == 0;
+    }
+    ~FileSizeLimit() {
+        ::setrlimit(RLIMIT_FSIZE, &m_saved);
+        std::signal(SIGXFSZ, m_handler);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+    bool isSet() const { return m_set; }
+
+private:
+    rlimit m_saved{};
+    void (*m_handler)(int) = nullptr;
+    bool m_set = false;
+};
+
+// Removes the file just before it is opened, after the existence test passed.
+class VanishingFile final : public FormStateFile {
+public:
+    QStringList readLines(const QString& path) override {
+        QFile::remove(path);
+        return FormStateFile::readLines(path);
+    }
+};
+
+QStringList entries(const QString& folder) {
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
+                                  QDir::NoDotAndDotDot);
+}
+
+// The type and mode of what path names itself, a link not followed.
+mode_t modeAt(const QString& path) {
+    struct stat st {};
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode : 0;
+}
+
+mode_t typeAt(const QString& path) {
+    return modeAt(path) & S_IFMT;
+}
+
+} // namespace
+
+class tst_BadInput : public QObject {
+    Q_OBJECT
+
+    QString path(const QString& name) const { return QDir(m_dir->path()).filePath(name); }
+    QString statePath() const { return path(QStringLiteral("frmmain.set")); }
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+
+private slots:
+    void init() {
+        m_dir = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_dir->isValid());
+    }
+
+    // A NUL byte is a character like any other: kept in items, pair halves and texts, and
+    // written back unchanged.
+    void nulBytesAreCharacters() {
+        const QByteArray bytes = bytesOf("a\0b\r\n\0\r\n\x01\x02\xff\0c:\0d\r\n");
+        writeBytes(path("binary.lst"), bytes);
+        MemoryListBox list(QStringLiteral("List2"));
+        NoYield none;
+        ListTools::LoadListFromPath(path("binary.lst"), list, none);
+        const QStringList items{"a" + nul + "b", nul,
+                                QStringLiteral("\u0001\u0002\u00ff") + nul + "c:" + nul + "d"};
+        QCOMPARE(itemsOf(list), items);
+        ListTools::SaveListToPath(path("copy.lst"), list);
+        QCOMPARE(readBytes(path("copy.lst")), bytes);
+
+        MemoryListBox left(QStringLiteral("List3"));
+        MemoryListBox right(QStringLiteral("List4"));
+        ListTools::LoadTwoLists(left, right, path("binary.lst"));
+        QCOMPARE(itemsOf(left), QStringList{QStringLiteral("\u0001\u0002\u00ff") + nul + "c"});
+        QCOMPARE(itemsOf(right), QStringList{nul + "d"});
+
+        writeBytes(statePath(), bytesOf("TextBox\r\nText1\r\nStartText\r\nx\0y\r\nEndText\r\n|<->|"
+                                        "\r\nList\0Box\r\nList3\r\n|<->|\r\n"));
+        StateForm state;
+        state.list.AddItem(QStringLiteral("kept"));
+        ScriptedMessages messages({});
+        ListTools::LoadFormState(state.form, m_dir->path(), messages);
+        QCOMPARE(messages.texts, QStringList{});
+        QCOMPARE(state.text.Text(), "x" + nul + "y");
+        QCOMPARE(state.list.items(), QStringList{"kept"});
+    }
+
+    // A file that is not valid UTF-8 is read whole as Windows-1252, whatever part of it would
+    // be valid on its own.
+    void invalidUtf8_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("valid UTF-8 with one stray byte")
+            << QByteArray("caf\xC3\xA9 \xFF") << QStringLiteral("caf\u00C3\u00A9 \u00FF");
+        QTest::newRow("overlong form") << QByteArray("\xC0\xAF") << QStringLiteral("\u00C0\u00AF");
+        QTest::newRow("encoded surrogate")
+            << QByteArray("\xED\xA0\x80") << QStringLiteral("\u00ED\u00A0\u20AC");
+        QTest::newRow("sequence cut short at the end")
+            << QByteArray("ok\xE6\x97") << QStringLiteral("ok\u00E6\u2014");
+    }
+    void invalidUtf8() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, text);
+        writeBytes(path("in.lst"), bytes + "\r\n");
+        MemoryListBox list(QStringLiteral("List2"));
+        NoYield none;
+        ListTools::LoadListFromPath(path("in.lst"), list, none);
+        QCOMPARE(itemsOf(list), QStringList{text});
+
+        writeBytes(path("in.txt"), "key:" + bytes + "\r\n");
+        MemoryListBox left(QStringLiteral("List3"));
+        MemoryListBox right(QStringLiteral("List4"));
+        ListTools::LoadTwoLists(left, right, path("in.txt"));
+        QCOMPARE(itemsOf(right), QStringList{text});
+
+        writeBytes(statePath(), crlf({"TextBox", "Text1", "StartText", bytes, "EndText", "|<->|"}));
+        StateForm state;
+        ScriptedMessages messages({});
+        ListTools::LoadFormState(state.form, m_dir->path(), messages);
+        QCOMPARE(messages.texts, QStringList{});
+        QCOMPARE(state.text.Text(), text);
+    }
+
+    // List and paired-list files end a line at a lone CR or a lone LF; the form-state file
+    // only at a lone CR, so a file with LF endings alone is one long line there.
+    void loneLineEnds_data() {
+        QTest::addColumn<QByteArray>("ending");
+        QTest::addColumn<bool>("formStateLines");
+        QTest::newRow("lone CR") << QByteArray("\r") << true;
+        QTest::newRow("lone LF") << QByteArray("\n") << false;
+    }
+    void loneLineEnds() {
+        QFETCH(QByteArray, ending);
+        QFETCH(bool, formStateLines);
+        const auto lines = [&](const QList<QByteArray>& parts) {
+            return parts.join(ending);
+        };
+
+        writeBytes(path("in.lst"), lines({"a", "b", "c"}));
+        MemoryListBox list(QStringLiteral("List2"));
+        NoYield none;
+        ListTools::LoadList(path("in.lst"), list, none);
+        QCOMPARE(itemsOf(list), (QStringList{"a", "b", "c"}));
+
+        writeBytes(path("in.txt"), lines({"a:1", "b:2", ""}));
+        MemoryListBox left(QStringLiteral("List3"));
+        MemoryListBox right(QStringLiteral("List4"));
+        ListTools::LoadTwoLists(left, right, path("in.txt"));
+        QCOMPARE(itemsOf(left), (QStringList{"a", "b"}));
+        QCOMPARE(itemsOf(right), (QStringList{"1", "2"}));
+
+        writeBytes(statePath(), lines({"TextBox", "Text1", "StartText", "x", "EndText", "|<->|"}));
+        StateForm state;
+        ScriptedMessages messages({});
+        ListTools::LoadFormState(state.form, m_dir->path(), messages);
+        if (formStateLines) {
+            QCOMPARE(messages.texts, QStringList{});
+            QCOMPARE(state.text.Text(), QStringLiteral("x"));
+        } else {
+            // The whole file is the kind line; the name line is past the end.
+            QCOMPARE(messages.texts,
+                     QStringList{"Error in LoadFormState. Input past end of file, Number=62"});
+            QCOMPARE(state.text.Text(), QStringLiteral("before"));
+        }
+    }
+
+    // Big files load like small ones: a list takes the first 32,767 items in file order and
+    // refuses the rest, each loader reads on to the end of the file (LoadListFromPath yields
+    // for every field) and a form-state load reports every item its list refuses.
+    void largeFiles_data() {
+        QTest::addColumn<int>("length"); // characters a line, its CR LF not counted
+        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("answer"); // to every form-state box
+        QTest::newRow("100,000 lines") << 13 << 100'000 << int(MessageBox::Ignore);
+        // Lines of 1 KB: the row above has the many short lines.
+        QTest::newRow("50 MB") << 1022 << 50 * 1024 << int(MessageBox::Abort);
+        QTest::newRow("one line of 10 MB") << 10 * 1024 * 1024 << 1 << int(MessageBox::Abort);
+    }
+    void largeFiles() {
+        QFETCH(int, length);
+        QFETCH(int, count);
+        QFETCH(int, answer);
+        // Line i is "<i>:<i>", both halves padded with zeros to fill the line.
+        const int leftLength = (length - 1) / 2;
+        const int rightLength = length - 1 - leftLength;
+        const int kept = std::min(count, int(ListBox::MaxCount));
+        QByteArray text;
+        text.reserve(qsizetype(count) * (length + 2));
+        QStringList lines, lefts, rights;
+        for (int i = 0; i < count; ++i) {
+            const QByteArray number = QByteArray::number(i);
+            const QByteArray left = number.rightJustified(leftLength, '0');
+            const QByteArray right = number.rightJustified(rightLength, '0');
+            text += left + ':' + right + "\r\n";
+            if (i < kept) {
+                lines << QString::fromLatin1(left + ':' + right);
+                lefts << QString::fromLatin1(left);
+                rights << QString::fromLatin1(right);
+            }
+        }
+        writeBytes(path("big.lst"), text);
+
+        MemoryListBox list(QStringLiteral("List2"));
+        ScriptedYield yield;
+        ListTools::LoadListFromPath(path("big.lst"), list, yield);
+        QCOMPARE(yield.calls, count);
+        QVERIFY(list.items() == lines);
+        MemoryListBox mail(QStringLiteral("List2"));
+        ListTools::LoadList(path("big.lst"), mail, yield);
+        QVERIFY(mail.items() == lines);
+
+        MemoryListBox left(QStringLiteral("List3"));
+        MemoryListBox right(QStringLiteral("List4"));
+        ListTools::LoadTwoLists(left, right, path("big.lst"));
+        QVERIFY(left.items() == lefts);
+        QVERIFY(right.items() == rights);
+
+        // The lines as the items of a list record, followed by a text record.
+        text.prepend("ListBox\r\nList3\r\n\r\nStartList\r\n");
+        text += crlf({"EndList", "0", "|<->|", "TextBox", "Text1", "StartText", "after", "EndText",
+                      "|<->|"});
+        writeBytes(statePath(), text);
+        text.clear();
+        StateForm state;
+        ScriptedMessages messages({}, MessageBox::Answer(answer));
+        ListTools::LoadFormState(state.form, m_dir->path(), messages);
+        const int refused = count - kept;
+        const bool goesOn = answer == MessageBox::Ignore || refused == 0;
+        QCOMPARE(messages.texts.size(), goesOn ? refused : 1);
+        if (refused > 0)
+            QCOMPARE(messages.texts.first(), QStringLiteral("Error in LoadFormState. The list is "
+                                                            "full (32767 items), Number=7"));
+        QVERIFY(state.list.items() == lines);
+        QCOMPARE(state.list.ListIndex(), goesOn ? 0 : -1);
+        QCOMPARE(state.text.Text(), goesOn ? QStringLiteral("after") : QStringLiteral("before"));
+    }
+
+    // A file that exists but cannot be opened loads nothing and is not replaced by a save.
+    void unreadableFile() {
+        const QByteArray old = crlf({"TextBox", "Text1", "StartText", "old", "EndText", "|<->|"});
+        for (const char* name : {"list.lst", "pairs.txt", "frmmain.set"}) {
+            writeBytes(path(name), old);
+            QVERIFY(QFile::setPermissions(path(name), {}));
+        }
+        // Anyone may add files beside them, so only their own mode stands in the way.
+        QVERIFY(QFile::setPermissions(m_dir->path(), QFileDevice::Permissions(0x7777)));
+        const QStringList before = entries(m_dir->path());
+
+        const QStringList seen = runAsOtherUser([&] {
+            if (QFile probe(path("list.lst")); probe.open(QIODevice::ReadOnly))
+                return QStringList{"readable"};
+            MemoryListBox list(QStringLiteral("List2"));
+            MemoryListBox left(QStringLiteral("List3"));
+            MemoryListBox right(QStringLiteral("List4"));
+            ScriptedYield yield;
+            ListTools::LoadList(path("list.lst"), list, yield);
+            ListTools::LoadListFromPath(path("list.lst"), list, yield);
+            ListTools::LoadTwoLists(left, right, path("pairs.txt"));
+            StateForm state;
+            ScriptedMessages loading({});
+            ListTools::LoadFormState(state.form, m_dir->path(), loading);
+
+            MemoryListBox items(QStringLiteral("List2"));
+            items.AddItem(QStringLiteral("new"));
+            ListTools::SaveList(path("list.lst"), items);
+            ListTools::SaveTwoLists(items, items, path("pairs.txt"));
+            ScriptedMessages saving({});
+            ListTools::SaveFormState(state.form, m_dir->path(), saving);
+            return QStringList{QStringLiteral("items %1 %2 %3")
+                                   .arg(list.ListCount())
+                                   .arg(left.ListCount())
+                                   .arg(right.ListCount()),
+                               QStringLiteral("text ") + state.text.Text()} +
+                   loading.texts + saving.texts;
+        });
+        if (seen == QStringList{"readable"})
+            QSKIP("the files stay readable to this user");
+        QCOMPARE(seen, (QStringList{"items 0 0 0", "text before",
+                                    "Error in LoadFormState. Path/File access error, Number=75",
+                                    "Error in SaveFormState. Path/File access error, Number=75"}));
+        QCOMPARE(entries(m_dir->path()), before);
+        for (const char* name : {"list.lst", "pairs.txt", "frmmain.set"}) {
+            QCOMPARE(modeAt(path(name)) & 07777, mode_t(0));
+            QVERIFY(QFile::setPermissions(path(name), QFileDevice::ReadOwner));
+            QCOMPARE(readBytes(path(name)), old);
+        }
+    }
+
+    // A form-state file removed after the existence test, before the open: the open is
+    // reported, and Retry meets the same failure. The list and paired-list loaders test and
+    // open in one step with no way in between; a file gone at that point takes the failed-open
+    // path that unreadableFile covers. A file removed during a list load (by a handler run from
+    // its yield) does not cut the load short: the file was read whole before the first field.
+    void vanishingFile() {
+        writeBytes(statePath(), crlf({"TextBox", "Text1", "StartText", "new", "EndText", "|<->|"}));
+        StateForm state;
+        VanishingFile file;
+        ScriptedMessages messages({MessageBox::Retry});
+        ListTools::LoadFormState(state.form, m_dir->path(), messages, file);
+        QCOMPARE(
+            messages.texts,
+            QStringList(2, QStringLiteral("Error in LoadFormState. File not found, Number=53")));
+        QCOMPARE(state.text.Text(), QStringLiteral("before"));
+
+        writeBytes(path("in.lst"), "a\r\nb\r\nc\r\n");
+        MemoryListBox list(QStringLiteral("List2"));
+        ScriptedYield yield;
+        yield.action = [&](int) {
+            QFile::remove(path("in.lst"));
+        };
+        ListTools::LoadListFromPath(path("in.lst"), list, yield);
+        QVERIFY(!QFileInfo::exists(path("in.lst")));
+        QCOMPARE(itemsOf(list), (QStringList{"a", "b", "c"}));
+    }
+
+    // Something other than a regular file at the form-state file's path: loading finds no
+    // file; saving reports the open and leaves it there, where a rename would have put a
+    // regular file in its place.
+    void specialFileAsFormState_data() {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<bool>("saves");
+        QTest::newRow("FIFO") << 0 << true;
+        QTest::newRow("device") << 1 << true;
+        QTest::newRow("link to a device") << 2 << true;
+        // Never saved to: a fault would replace the machine's own /dev/zero.
+        QTest::newRow("link to /dev/zero") << 3 << false;
+    }
+    void specialFileAsFormState() {
+        QFETCH(int, kind);
+        QFETCH(bool, saves);
+        const QByteArray at = QFile::encodeName(statePath());
+        const QByteArray device = QFile::encodeName(path("zero"));
+        if (kind == 1 || kind == 2) {
+            if (::mknod(kind == 1 ? at.constData() : device.constData(), S_IFCHR | 0666,
+                        makedev(1, 5)) != 0)
+                QSKIP("cannot make a device node here");
+        }
+        if (kind == 0)
+            QCOMPARE(::mkfifo(at.constData(), 0600), 0);
+        if (kind == 2)
+            QCOMPARE(::symlink(device.constData(), at.constData()), 0);
+        if (kind == 3)
+            QCOMPARE(::symlink("/dev/zero", at.constData()), 0);
+        const mode_t type = typeAt(statePath());
+        const QStringList before = entries(m_dir->path());
+
+        StateForm state;
+        ScriptedMessages loading({});
+        ListTools::LoadFormState(state.form, m_dir->path(), loading);
+        QCOMPARE(loading.texts, QStringList{});
+        QCOMPARE(state.text.Text(), QStringLiteral("before"));
+        if (saves) {
+            ScriptedMessages saving({});
+            ListTools::SaveFormState(state.form, m_dir->path(), saving);
+            QCOMPARE(saving.texts,
+                     QStringList{"Error in SaveFormState. Path/File access error, Number=75"});
+        }
+        QCOMPARE(typeAt(statePath()), type);
+        QCOMPARE(entries(m_dir->path()), before);
+    }
+
+    // A save that runs out of room leaves the previous file as it was and no stray file.
+    void fullDisk_data() {
+        QTest::addColumn<bool>("formState");
+        QTest::addColumn<QList<MessageBox::Answer>>("answers");
+        QTest::newRow("SaveList") << false << QList<MessageBox::Answer>{};
+        QTest::newRow("SaveFormState, Ignore") << true << QList{MessageBox::Ignore};
+        QTest::newRow("SaveFormState, Abort") << true << QList{MessageBox::Abort};
+        QTest::newRow("SaveFormState, Retry, then Abort")
+            << true << QList{MessageBox::Retry, MessageBox::Abort};
+    }
+    void fullDisk() {
+        QFETCH(bool, formState);
+        QFETCH(QList<MessageBox::Answer>, answers);
+        const QByteArray old("old\r\n");
+        const QString target = formState ? statePath() : path("list.lst");
+        writeBytes(target, old);
+        StateForm state;
+        for (int i = 0; i < 1000; ++i)
+            state.list.AddItem(QStringLiteral("a longer item %1").arg(i));
+        ScriptedMessages messages(answers, MessageBox::Abort);
+        {
+            FileSizeLimit limit(4096);
+            QVERIFY(limit.isSet());
+            if (formState)
+                ListTools::SaveFormState(state.form, m_dir->path(), messages);
+            else
+                ListTools::SaveList(target, state.list);
+        }
+        QCOMPARE(readBytes(target), old);
+        QCOMPARE(entries(m_dir->path()), QStringList{QFileInfo(target).fileName()});
+        QCOMPARE(
+            messages.texts,
+            QStringList(answers.size(),
+                        QStringLiteral("Error in SaveFormState. Device I/O error, Number=57")));
+    }
+};
+
+} // namespace quorvane::test
+
+QTEST_GUILESS_MAIN(quorvane::test::tst_BadInput)
+#include "tst_badinput.moc"
