@@ -10,6 +10,7 @@
 #include "saveloadpanel.h"
 #include "sidepanels.h"
 #include "singlelistpanel.h"
+#include "statefolder.h"
 #include "windowpanel.h"
 
 #include <cmath>
@@ -203,7 +204,11 @@ QString frmmain::showFileDialog(const QString& title, const QString& filter,
                                 FileDialog::Mode mode) {
     CommonDialog& dialog = CmDialog1();
     dialog.DialogTitle = title;
-    dialog.InitDir = m_services.programDirectory;
+    // Where the program's folder cannot be written (an installed program), the dialogs start
+    // in the user's data folder, beside the form-state file; made now so the dialog can open it.
+    const QString folder = stateFolder(m_services.programDirectory);
+    ensureFolder(folder);
+    dialog.InitDir = folder;
     dialog.Flags = FileDialog::HideReadOnly;
     dialog.Filter = filter;
     if (mode == FileDialog::Mode::Save)
