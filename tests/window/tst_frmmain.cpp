@@ -1,15 +1,28 @@
 #include "windowfixture.h"
 
+#include <QDir>
 #include <QFontInfo>
 #include <QHelpEvent>
 #include <QLabel>
+#include <QStandardPaths>
 #include <QToolTip>
 
 namespace quorvane::test {
 
 class tst_frmmain : public QObject {
     Q_OBJECT
+    static QString dataLocation() {
+        return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    }
+
 private slots:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+    void init() {
+        QVERIFY(dataLocation().contains("/.qttest/"));
+        QDir(dataLocation()).removeRecursively();
+    }
+    void cleanupTestCase() { QDir(dataLocation()).removeRecursively(); }
+
     void greetingComesBeforeTheWindowAndItsStartItems() {
         WindowFixture f;
         QVERIFY(f.messages.asked.isEmpty());
@@ -323,6 +336,47 @@ private slots:
         QCOMPARE(save.filter, filter);
         QCOMPARE(save.mode, FileDialog::Mode::Save);
         QCOMPARE(f.dialogs.asked.back().mode, FileDialog::Mode::Open);
+    }
+
+    // The form-state file and the dialogs' start folder share one place: the program's folder
+    // when it can be written, else the user's data folder, made before the dialog opens.
+    void stateAndDialogFolder_data() {
+        QTest::addColumn<bool>("writable");
+        QTest::newRow("program folder writable") << true;
+        // Nobody, root included, can make a file in /proc.
+        QTest::newRow("program folder takes no file (/proc)") << false;
+    }
+    void stateAndDialogFolder() {
+        QFETCH(bool, writable);
+        QTemporaryDir program;
+        const QString programDirectory = writable ? program.path() : QString("/proc");
+        const QString expected = writable ? program.path() : dataLocation();
+        WindowFixture f(WindowOptions{.programDirectory = programDirectory});
+        QVERIFY(f.show());
+
+        bool existedWhileOpen = false;
+        f.dialogs.whileOpen = [&](const FileDialog::Request& request) {
+            existedWhileOpen = QFileInfo(request.initDir).isDir();
+        };
+        for (const char* button : {"Command4", "Command7", "Command12", "Command13"}) {
+            existedWhileOpen = false;
+            f.press(button);
+            QCOMPARE(f.dialogs.asked.back().initDir, expected);
+            QVERIFY(existedWhileOpen);
+        }
+
+        f.window.textBox("Text4").setText("kept");
+        f.press("Command20");
+        QVERIFY(QFileInfo(QDir(expected).filePath("frmmain.set")).isFile());
+        f.window.textBox("Text4").setText("changed");
+        f.press("Command21");
+        QCOMPARE(f.window.textBox("Text4").Text(), QString("kept"));
+        QCOMPARE(f.messages.asked.size(), 0);
+        // The program's own folder is not left behind for the data folder, nor the other way.
+        QCOMPARE(QFileInfo::exists(dataLocation()), !writable);
+        if (writable)
+            QCOMPARE(QDir(program.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
+                     QStringList{"frmmain.set"});
     }
 };
 
