@@ -16,6 +16,7 @@
 #include <cmath>
 #include <QEvent>
 #include <QFontMetricsF>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -64,6 +65,7 @@ frmmain::frmmain(const Services& services, QWidget* parent)
     m_byName.insert(m_dialog->Name(), m_dialog);
     m_owned.push_back(std::move(dialog));
     keepToolTipsToTheirOwners();
+    setTabOrderOfPanels();
 
     m_singleList = std::make_unique<SingleListPanel>(*this);
     m_saveLoad = std::make_unique<SaveLoadPanel>(*this);
@@ -136,6 +138,9 @@ void frmmain::create(const ControlDesign& design) {
                               : drag       ? QAbstractItemView::DragOnly
                               : drop       ? QAbstractItemView::DropOnly
                                            : QAbstractItemView::NoDragDrop);
+        // A screen reader names the list by its panel, as a sighted user finds it.
+        if (auto* frame = qobject_cast<QGroupBox*>(container))
+            list->setAccessibleName(frame->title() + QLatin1Char(' ') + design.name);
         auto box = std::make_unique<QtListBox>(design.name, design.list, this, list);
         for (const QString& item : design.items)
             box->AddItem(item);
@@ -156,6 +161,34 @@ void frmmain::create(const ControlDesign& design) {
     m_byName.insert(design.name, control.get());
     m_widgets.insert(design.name, widget);
     m_owned.push_back(std::move(control));
+}
+
+// Qt's own order would follow the creation order, which runs backwards through the panels.
+// Tab walks each panel top to bottom (left to right on one line), the left column of panels
+// first, then the middle one, then the side panels.
+void frmmain::setTabOrderOfPanels() {
+    static const char* const order[] = {
+        // function set 1 (misc)
+        "Command1", "list1", "Command2", "Command3", "Command5", "Text1", "Command6",
+        // function set 3 (two listbox's)
+        "List3", "List4", "Command14", "Command15", "Text3", "Text4", "Command11", "Command12",
+        "Command13",
+        // function set 5 (misc)
+        "Command17", "Command20", "Command21",
+        // function set 2 ( save and load)
+        "Command8", "Command4", "List2", "Command7", "Command9", "Command10", "Text2",
+        // function set 4 (list to list)
+        "List5", "List6", "Command19", "Text5", "Command16",
+        // side panels
+        "List7", "Command18", "List8", "List9", "Command22", "List10", "Command23"};
+    QWidget* previous = nullptr;
+    for (const char* name : order) {
+        QWidget* next = m_widgets.value(QLatin1String(name));
+        Q_ASSERT(next != nullptr);
+        if (previous != nullptr)
+            setTabOrder(previous, next);
+        previous = next;
+    }
 }
 
 // Qt shows a container's tooltip over a child that has none; here a tooltip belongs to its

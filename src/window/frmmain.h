@@ -81,6 +81,7 @@ private:
     void Load();
     void create(const ControlDesign& design);
     void keepToolTipsToTheirOwners();
+    void setTabOrderOfPanels();
 
     Services m_services;
     Controls m_controls;

@@ -139,4 +139,15 @@ void ListWidget::keyReleaseEvent(QKeyEvent* event) {
     emit keyUp(virtualKeyCode(event->key()), event->modifiers());
 }
 
+void ListWidget::focusInEvent(QFocusEvent* event) {
+    if (currentIndex().isValid() || event->reason() == Qt::MouseFocusReason) {
+        QListWidget::focusInEvent(event);
+        return;
+    }
+    // Qt leaves the current item alone only for focus that comes with a mouse press.
+    QFocusEvent withoutPick(event->type(), Qt::MouseFocusReason);
+    QListWidget::focusInEvent(&withoutPick);
+    event->setAccepted(withoutPick.isAccepted());
+}
+
 } // namespace quorvane

@@ -1,9 +1,11 @@
 #include "windowfixture.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFontInfo>
 #include <QHelpEvent>
 #include <QLabel>
+#include <QSet>
 #include <QStandardPaths>
 #include <QToolTip>
 
@@ -377,6 +379,77 @@ private slots:
         if (writable)
             QCOMPARE(QDir(program.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
                      QStringList{"frmmain.set"});
+    }
+
+    // Tab visits every control that takes focus once, panel by panel; reaching a list by Tab
+    // is not a click on it, so no list gets a current item and no message shows.
+    void tabOrder() {
+        WindowFixture f;
+        QVERIFY(f.show());
+        QApplication::setActiveWindow(&f.window);
+        QVERIFY(QTest::qWaitForWindowActive(&f.window));
+        const QStringList expected{"Command1",  "list1",     "Command2",  "Command3",  "Command5",
+                                   "Text1",     "Command6",  "List3",     "List4",     "Command14",
+                                   "Command15", "Text3",     "Text4",     "Command11", "Command12",
+                                   "Command13", "Command17", "Command20", "Command21", "Command8",
+                                   "Command4",  "List2",     "Command7",  "Command9",  "Command10",
+                                   "Text2",     "List5",     "List6",     "Command19", "Text5",
+                                   "Command16", "List7",     "Command18", "List8",     "List9",
+                                   "Command22", "List10",    "Command23", "Command1"};
+        f.window.widget("Command1")->setFocus(Qt::OtherFocusReason);
+        QStringList visited{QApplication::focusWidget()->objectName()};
+        for (qsizetype k = 1; k < expected.size(); ++k) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            visited << QApplication::focusWidget()->objectName();
+        }
+        QCOMPARE(visited, expected);
+
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+        QCOMPARE(QApplication::focusWidget()->objectName(), QString("Command23"));
+
+        QSet<QString> focusable;
+        for (QWidget* widget : f.window.findChildren<QWidget*>()) {
+            if (widget->focusPolicy() & Qt::TabFocus && !widget->objectName().isEmpty())
+                focusable.insert(widget->objectName());
+        }
+        QCOMPARE(focusable, QSet<QString>(expected.begin(), expected.end()));
+
+        for (Control* control : f.window.controls()) {
+            if (auto* list = control->as<ListBox>())
+                QVERIFY2(list->ListIndex() == -1, qPrintable(list->Name()));
+        }
+        QCOMPARE(f.messages.asked.size(), 0);
+    }
+
+    void listsAreNamedByTheirPanel_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("accessibleName");
+        QTest::newRow("list1") << "list1"
+                               << "function set 1 (misc) list1";
+        QTest::newRow("List2") << "List2"
+                               << "function set 2 ( save and load) List2";
+        QTest::newRow("List3") << "List3"
+                               << "function set 3 (two listbox's) List3";
+        QTest::newRow("List4") << "List4"
+                               << "function set 3 (two listbox's) List4";
+        QTest::newRow("List5") << "List5"
+                               << "function set 4 (list to list) List5";
+        QTest::newRow("List6") << "List6"
+                               << "function set 4 (list to list) List6";
+        QTest::newRow("List7") << "List7"
+                               << "horizontal scroll bar List7";
+        QTest::newRow("List8") << "List8"
+                               << "click for a msgbox List8";
+        QTest::newRow("List9") << "List9"
+                               << "load sub from add1 List9";
+        QTest::newRow("List10") << "List10"
+                                << "load sub from add2 List10";
+    }
+    void listsAreNamedByTheirPanel() {
+        QFETCH(QString, name);
+        QFETCH(QString, accessibleName);
+        WindowFixture f;
+        QCOMPARE(f.list(name).widget()->accessibleName(), accessibleName);
     }
 };
 

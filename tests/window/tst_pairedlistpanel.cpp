@@ -287,12 +287,19 @@ private slots:
         QCOMPARE(f.list("List4").ListIndex(), ListBox::Index(0));
     }
 
-    // The arrow keys move the current item as a click does.
+    // Reaching List3 by Tab picks nothing; the arrow keys then move the current item as a
+    // click does, the first Down to the first item.
     void mirrorFromTheKeyboard() {
         WindowFixture f;
         QVERIFY(f.show());
-        f.clickItem("List3", 0);
-        QTest::keyClick(f.list("List3").widget(), Qt::Key_Down);
+        QListWidget* list3 = f.list("List3").widget();
+        list3->setFocus(Qt::TabFocusReason);
+        QCOMPARE(f.list("List3").ListIndex(), ListBox::Index(-1));
+        QCOMPARE(f.list("List4").ListIndex(), ListBox::Index(-1));
+        QTest::keyClick(list3, Qt::Key_Down);
+        QCOMPARE(f.list("List3").ListIndex(), ListBox::Index(0));
+        QCOMPARE(f.list("List4").ListIndex(), ListBox::Index(0));
+        QTest::keyClick(list3, Qt::Key_Down);
         QCOMPARE(f.list("List3").ListIndex(), ListBox::Index(1));
         QCOMPARE(f.list("List4").ListIndex(), ListBox::Index(1));
     }
