@@ -187,6 +187,8 @@ void frmmain::setTabOrderOfPanels() {
         Q_ASSERT(next != nullptr);
         if (previous != nullptr)
             setTabOrder(previous, next);
+        else
+            next->setFocus(); // where the window starts once it is active
         previous = next;
     }
 }

@@ -381,7 +381,8 @@ private slots:
                      QStringList{"frmmain.set"});
     }
 
-    // Tab visits every control that takes focus once, panel by panel; reaching a list by Tab
+    // Tab visits every control that takes focus once, panel by panel, starting where the window
+    // opens; reaching a list by Tab
     // is not a click on it, so no list gets a current item and no message shows.
     void tabOrder() {
         WindowFixture f;
@@ -396,7 +397,8 @@ private slots:
                                    "Text2",     "List5",     "List6",     "Command19", "Text5",
                                    "Command16", "List7",     "Command18", "List8",     "List9",
                                    "Command22", "List10",    "Command23", "Command1"};
-        f.window.widget("Command1")->setFocus(Qt::OtherFocusReason);
+        // The window opens with the first control of the order.
+        QVERIFY(QApplication::focusWidget() != nullptr);
         QStringList visited{QApplication::focusWidget()->objectName()};
         for (qsizetype k = 1; k < expected.size(); ++k) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
@@ -419,6 +421,25 @@ private slots:
                 QVERIFY2(list->ListIndex() == -1, qPrintable(list->Name()));
         }
         QCOMPARE(f.messages.asked.size(), 0);
+    }
+
+    // With no current item to carry it, a list shows keyboard focus on its top row, and
+    // only while it has the focus.
+    void aListReachedByTabShowsItsFocus() {
+        WindowFixture f;
+        QVERIFY(f.show());
+        QApplication::setActiveWindow(&f.window);
+        QVERIFY(QTest::qWaitForWindowActive(&f.window));
+        QWidget* viewport = f.list("List2").widget()->viewport();
+        f.window.widget("Command4")->setFocus(Qt::OtherFocusReason);
+        f.itemCentre(f.list("List2"), 0); // laid out as it is shown
+        const QImage unfocused = viewport->grab().toImage();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget()->objectName(), QString("List2"));
+        QCOMPARE(f.list("List2").ListIndex(), ListBox::Index(-1));
+        QVERIFY(viewport->grab().toImage() != unfocused);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(viewport->grab().toImage(), unfocused);
     }
 
     void listsAreNamedByTheirPanel_data() {
