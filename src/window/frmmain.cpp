@@ -17,6 +17,7 @@
 #include <QEvent>
 #include <QFontMetricsF>
 #include <QGroupBox>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -29,6 +30,27 @@ namespace {
 
 constexpr int clientWidth = 7635;
 constexpr int clientHeight = 6195;
+
+// The widest a tooltip line may grow, in device-independent pixels.
+constexpr int toolTipWidth = 360;
+
+// Breaks text into lines no wider than width, at blanks only; a word wider than that keeps its
+// own line. The blank at each break becomes the line end, so joining the lines with blanks
+// gives text back.
+QString wrapAtBlanks(const QString& text, const QFontMetrics& metrics, int width) {
+    QString out;
+    QString line;
+    for (const QString& word : text.split(QLatin1Char(' '))) {
+        const QString longer = line.isNull() ? word : line + QLatin1Char(' ') + word;
+        if (!line.isNull() && metrics.horizontalAdvance(longer) > width) {
+            out += line + QLatin1Char('\n');
+            line = word;
+        } else {
+            line = longer;
+        }
+    }
+    return out + line;
+}
 
 template <class T> T& require(T* found, const QString& name) {
     if (found == nullptr)
@@ -194,18 +216,28 @@ void frmmain::setTabOrderOfPanels() {
 }
 
 // Qt shows a container's tooltip over a child that has none; here a tooltip belongs to its
-// own control only.
+// own control only. Qt also shows a plain tooltip on one line, and the longer ones here would
+// run far wider than the window (beyond the screen at a scale factor of 2): they are shown
+// broken into lines at blanks.
 void frmmain::keepToolTipsToTheirOwners() {
     for (QWidget* widget : std::as_const(m_widgets)) {
         QWidget* container = widget->parentWidget();
-        if (widget->toolTip().isEmpty() && !container->toolTip().isEmpty())
+        if (!widget->toolTip().isEmpty() || !container->toolTip().isEmpty())
             widget->installEventFilter(this);
     }
 }
 
 bool frmmain::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::ToolTip) {
-        QToolTip::hideText();
+        auto* widget = qobject_cast<QWidget*>(watched);
+        const QString text = widget != nullptr ? widget->toolTip() : QString();
+        if (text.isEmpty()) {
+            QToolTip::hideText();
+        } else {
+            QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(),
+                               wrapAtBlanks(text, QFontMetrics(QToolTip::font()), toolTipWidth),
+                               widget);
+        }
         return true;
     }
     return QWidget::eventFilter(watched, event);

@@ -317,8 +317,33 @@ private slots:
         const QPoint border(2, frame10->height() - 3);
         QHelpEvent overFrame(QEvent::ToolTip, border, frame10->mapToGlobal(border));
         QCoreApplication::sendEvent(frame10, &overFrame);
-        QCOMPARE(QToolTip::text(), frame10->toolTip());
+        QCOMPARE(QToolTip::text().replace('\n', ' '), frame10->toolTip());
         QToolTip::hideText();
+    }
+
+    // Shown tooltips keep their text but are broken at blanks into lines that fit a narrow
+    // box, so that none runs wider than the window.
+    void toolTipsAreShownWrapped() {
+        WindowFixture f;
+        QVERIFY(f.show());
+        const QFontMetrics metrics(QToolTip::font());
+        int shown = 0;
+        for (Control* control : f.window.controls()) {
+            QWidget* widget = f.window.widget(control->Name());
+            if (widget == nullptr || widget->toolTip().isEmpty())
+                continue;
+            const QPoint at = widget->rect().center();
+            QHelpEvent help(QEvent::ToolTip, at, widget->mapToGlobal(at));
+            QCoreApplication::sendEvent(widget, &help);
+            const QString text = QToolTip::text();
+            QCOMPARE(QString(text).replace('\n', ' '), widget->toolTip());
+            for (const QString& line : text.split('\n'))
+                QVERIFY2(metrics.horizontalAdvance(line) <= 360 || !line.contains(' '),
+                         qPrintable(line));
+            ++shown;
+        }
+        QToolTip::hideText();
+        QVERIFY(shown > 0);
     }
 
     void fileDialogSteps() {
