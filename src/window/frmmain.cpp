@@ -10,11 +10,14 @@
 #include "saveloadpanel.h"
 #include "sidepanels.h"
 #include "singlelistpanel.h"
+#include "statefolder.h"
 #include "windowpanel.h"
 
 #include <cmath>
 #include <QEvent>
 #include <QFontMetricsF>
+#include <QGroupBox>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -27,6 +30,27 @@ namespace {
 
 constexpr int clientWidth = 7635;
 constexpr int clientHeight = 6195;
+
+// The widest a tooltip line may grow, in device-independent pixels.
+constexpr int toolTipWidth = 360;
+
+// Breaks text into lines no wider than width, at blanks only; a word wider than that keeps its
+// own line. The blank at each break becomes the line end, so joining the lines with blanks
+// gives text back.
+QString wrapAtBlanks(const QString& text, const QFontMetrics& metrics, int width) {
+    QString out;
+    QString line;
+    for (const QString& word : text.split(QLatin1Char(' '))) {
+        const QString longer = line.isNull() ? word : line + QLatin1Char(' ') + word;
+        if (!line.isNull() && metrics.horizontalAdvance(longer) > width) {
+            out += line + QLatin1Char('\n');
+            line = word;
+        } else {
+            line = longer;
+        }
+    }
+    return out + line;
+}
 
 template <class T> T& require(T* found, const QString& name) {
     if (found == nullptr)
@@ -63,6 +87,7 @@ frmmain::frmmain(const Services& services, QWidget* parent)
     m_byName.insert(m_dialog->Name(), m_dialog);
     m_owned.push_back(std::move(dialog));
     keepToolTipsToTheirOwners();
+    setTabOrderOfPanels();
 
     m_singleList = std::make_unique<SingleListPanel>(*this);
     m_saveLoad = std::make_unique<SaveLoadPanel>(*this);
@@ -135,6 +160,9 @@ void frmmain::create(const ControlDesign& design) {
                               : drag       ? QAbstractItemView::DragOnly
                               : drop       ? QAbstractItemView::DropOnly
                                            : QAbstractItemView::NoDragDrop);
+        // A screen reader names the list by its panel, as a sighted user finds it.
+        if (auto* frame = qobject_cast<QGroupBox*>(container))
+            list->setAccessibleName(frame->title() + QLatin1Char(' ') + design.name);
         auto box = std::make_unique<QtListBox>(design.name, design.list, this, list);
         for (const QString& item : design.items)
             box->AddItem(item);
@@ -157,19 +185,59 @@ void frmmain::create(const ControlDesign& design) {
     m_owned.push_back(std::move(control));
 }
 
+// Qt's own order would follow the creation order, which runs backwards through the panels.
+// Tab walks each panel top to bottom (left to right on one line), the left column of panels
+// first, then the middle one, then the side panels.
+void frmmain::setTabOrderOfPanels() {
+    static const char* const order[] = {
+        // function set 1 (misc)
+        "Command1", "list1", "Command2", "Command3", "Command5", "Text1", "Command6",
+        // function set 3 (two listbox's)
+        "List3", "List4", "Command14", "Command15", "Text3", "Text4", "Command11", "Command12",
+        "Command13",
+        // function set 5 (misc)
+        "Command17", "Command20", "Command21",
+        // function set 2 ( save and load)
+        "Command8", "Command4", "List2", "Command7", "Command9", "Command10", "Text2",
+        // function set 4 (list to list)
+        "List5", "List6", "Command19", "Text5", "Command16",
+        // side panels
+        "List7", "Command18", "List8", "List9", "Command22", "List10", "Command23"};
+    QWidget* previous = nullptr;
+    for (const char* name : order) {
+        QWidget* next = m_widgets.value(QLatin1String(name));
+        Q_ASSERT(next != nullptr);
+        if (previous != nullptr)
+            setTabOrder(previous, next);
+        else
+            next->setFocus(); // where the window starts once it is active
+        previous = next;
+    }
+}
+
 // Qt shows a container's tooltip over a child that has none; here a tooltip belongs to its
-// own control only.
+// own control only. Qt also shows a plain tooltip on one line, and the longer ones here would
+// run far wider than the window (beyond the screen at a scale factor of 2): they are shown
+// broken into lines at blanks.
 void frmmain::keepToolTipsToTheirOwners() {
     for (QWidget* widget : std::as_const(m_widgets)) {
         QWidget* container = widget->parentWidget();
-        if (widget->toolTip().isEmpty() && !container->toolTip().isEmpty())
+        if (!widget->toolTip().isEmpty() || !container->toolTip().isEmpty())
             widget->installEventFilter(this);
     }
 }
 
 bool frmmain::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::ToolTip) {
-        QToolTip::hideText();
+        auto* widget = qobject_cast<QWidget*>(watched);
+        const QString text = widget != nullptr ? widget->toolTip() : QString();
+        if (text.isEmpty()) {
+            QToolTip::hideText();
+        } else {
+            QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(),
+                               wrapAtBlanks(text, QFontMetrics(QToolTip::font()), toolTipWidth),
+                               widget);
+        }
         return true;
     }
     return QWidget::eventFilter(watched, event);
@@ -203,7 +271,11 @@ QString frmmain::showFileDialog(const QString& title, const QString& filter,
                                 FileDialog::Mode mode) {
     CommonDialog& dialog = CmDialog1();
     dialog.DialogTitle = title;
-    dialog.InitDir = m_services.programDirectory;
+    // Where the program's folder cannot be written (an installed program), the dialogs start
+    // in the user's data folder, beside the form-state file; made now so the dialog can open it.
+    const QString folder = stateFolder(m_services.programDirectory);
+    ensureFolder(folder);
+    dialog.InitDir = folder;
     dialog.Flags = FileDialog::HideReadOnly;
     dialog.Filter = filter;
     if (mode == FileDialog::Mode::Save)

@@ -57,7 +57,8 @@ public:
     QPushButton& button(const QString& name) const;
     CommonDialog& CmDialog1() const { return *m_dialog; }
 
-    // One use of CmDialog1: title, the program's folder, flags, filter, then the dialog;
+    // One use of CmDialog1: title, the start folder (the program's folder, or the user's data
+    // folder where the program's folder cannot be written), flags, filter, then the dialog;
     // answers its FileName (empty after a cancel).
     QString showFileDialog(const QString& title, const QString& filter, FileDialog::Mode mode);
 
@@ -80,6 +81,7 @@ private:
     void Load();
     void create(const ControlDesign& design);
     void keepToolTipsToTheirOwners();
+    void setTabOrderOfPanels();
 
     Services m_services;
     Controls m_controls;

@@ -5,6 +5,8 @@
 #include <QDragEnterEvent>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QPainter>
+#include <QStyleOptionFocusRect>
 
 namespace quorvane {
 
@@ -137,6 +139,33 @@ void ListWidget::keyReleaseEvent(QKeyEvent* event) {
     if (event->isAutoRepeat())
         return;
     emit keyUp(virtualKeyCode(event->key()), event->modifiers());
+}
+
+void ListWidget::focusInEvent(QFocusEvent* event) {
+    if (currentIndex().isValid() || event->reason() == Qt::MouseFocusReason) {
+        QListWidget::focusInEvent(event);
+        return;
+    }
+    // Qt leaves the current item alone only for focus that comes with a mouse press.
+    QFocusEvent withoutPick(event->type(), Qt::MouseFocusReason);
+    QListWidget::focusInEvent(&withoutPick);
+    event->setAccepted(withoutPick.isAccepted());
+}
+
+void ListWidget::paintEvent(QPaintEvent* event) {
+    QListWidget::paintEvent(event);
+    if (!hasFocus() || currentIndex().isValid())
+        return;
+    // Without a current item Qt draws no focus at all; mark the row the arrow keys start from,
+    // one line high in an empty list. The style draws it only after keyboard navigation.
+    QStyleOptionFocusRect option;
+    option.initFrom(this);
+    option.rect = count() > 0 ? visualItemRect(item(0))
+                              : QRect(0, 0, viewport()->width(), fontMetrics().height() + 2);
+    option.rect.setWidth(std::max(option.rect.width(), viewport()->width()));
+    option.backgroundColor = palette().color(QPalette::Base);
+    QPainter painter(viewport());
+    style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &painter, this);
 }
 
 } // namespace quorvane

@@ -12,7 +12,9 @@ namespace quorvane {
 // accepts drops takes any drag that holds text and hands the data to its drop handler. Key
 // releases are reported with their virtual-key codes (46 for Delete). On an extended-selection
 // list a Shift click selects the range from the last plain click (Qt would start it at the
-// last Ctrl click).
+// last Ctrl click). Gaining focus never picks a current item (Qt would make the first item
+// current when Tab reaches a list without one, which the model would take for a click); such
+// a list shows its keyboard focus as a focus frame on its top row instead.
 class ListWidget final : public QListWidget {
     Q_OBJECT
 public:
@@ -42,6 +44,8 @@ protected:
     void dropEvent(QDropEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     QPersistentModelIndex m_anchor;

@@ -1,8 +1,13 @@
 #include "pairedlistpanel.h"
 
+#include "failure.h"
+#include "fileexists.h"
 #include "frmmain.h"
+#include "pairedlistfile.h"
 #include "qtlistbox.h"
+#include "qttextbox.h"
 
+#include <QLabel>
 #include <QPushButton>
 
 namespace quorvane {
@@ -131,8 +136,32 @@ const PanelDesign& PairedListPanel::design() {
     return controls;
 }
 
+namespace {
+
+const QString pairFilter =
+    u"text files (*.txt)|*.txt|list files (*.lst)|*.lst|all files (*.*)|*.*"_s;
+
+// Makes item i of other current, as a click there would. A shorter other list has no item i:
+// the model refuses, and other keeps its current item.
+void mirror(const ListBox& clicked, ListBox& other) {
+    const ListBox::Index i = clicked.ListIndex();
+    if (i == -1)
+        return;
+    try {
+        other.setSelected(i, true);
+    } catch (const Failure&) {
+    }
+}
+
+} // namespace
+
 PairedListPanel::PairedListPanel(frmmain& window)
-    : m_window(window) {
+    : m_window(window)
+    , m_List3(window.listBox(u"List3"_s))
+    , m_List4(window.listBox(u"List4"_s))
+    , m_Text3(window.textBox(u"Text3"_s))
+    , m_Text4(window.textBox(u"Text4"_s))
+    , m_Label4(*window.widget<QLabel>(u"Label4"_s)) {
     connect(&window.button(u"Command11"_s), &QPushButton::clicked, this,
             &PairedListPanel::Command11_Click);
     connect(&window.button(u"Command12"_s), &QPushButton::clicked, this,
@@ -143,18 +172,57 @@ PairedListPanel::PairedListPanel(frmmain& window)
             &PairedListPanel::Command14_Click);
     connect(&window.button(u"Command15"_s), &QPushButton::clicked, this,
             &PairedListPanel::Command15_Click);
-    window.listBox(u"List3"_s).setClickHandler([this] { List3_Click(); });
-    window.listBox(u"List4"_s).setClickHandler([this] { List4_Click(); });
+    m_List3.setClickHandler([this] { List3_Click(); });
+    m_List4.setClickHandler([this] { List4_Click(); });
 }
 
-// To be filled in with the pair routines and the status refresh of Label4
-// (m_window.showFileDialog runs CmDialog1).
-void PairedListPanel::Command11_Click() {}
-void PairedListPanel::Command12_Click() {}
-void PairedListPanel::Command13_Click() {}
-void PairedListPanel::Command14_Click() {}
-void PairedListPanel::Command15_Click() {}
-void PairedListPanel::List3_Click() {}
-void PairedListPanel::List4_Click() {}
+void PairedListPanel::refreshStatus() {
+    m_Label4.setText(u"list1:%1 list2:%2"_s.arg(m_List3.ListCount()).arg(m_List4.ListCount()));
+}
+
+// A pair goes into both lists or into neither: with one list full, adding to the other alone
+// would shift every later pair out of step.
+void PairedListPanel::Command11_Click() {
+    if (m_List3.ListCount() < ListBox::MaxCount && m_List4.ListCount() < ListBox::MaxCount) {
+        m_List3.AddItem(m_Text3.Text());
+        m_List4.AddItem(m_Text4.Text());
+    }
+    refreshStatus();
+}
+
+void PairedListPanel::Command12_Click() {
+    const QString path =
+        m_window.showFileDialog(u"[Quorvane] Save Two Lists"_s, pairFilter, FileDialog::Mode::Save);
+    ListTools::SaveTwoLists(m_List3, m_List4, path);
+    refreshStatus();
+}
+
+void PairedListPanel::Command13_Click() {
+    const QString path =
+        m_window.showFileDialog(u"[Quorvane] Load Two Lists"_s, pairFilter, FileDialog::Mode::Open);
+    if (ListTools::FileExists(path))
+        ListTools::LoadTwoLists(m_List3, m_List4, path);
+    refreshStatus();
+}
+
+void PairedListPanel::Command14_Click() {
+    m_List3.Clear();
+    refreshStatus();
+}
+
+void PairedListPanel::Command15_Click() {
+    m_List4.Clear();
+    refreshStatus();
+}
+
+// The write into the other list raises its Click, which writes back into this list; this
+// list's item is already current then, so the exchange ends there.
+void PairedListPanel::List3_Click() {
+    mirror(m_List3, m_List4);
+}
+
+void PairedListPanel::List4_Click() {
+    mirror(m_List4, m_List3);
+}
 
 } // namespace quorvane

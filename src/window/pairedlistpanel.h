@@ -4,13 +4,17 @@
 
 #include <QObject>
 
+class QLabel;
+
 namespace quorvane {
 
 class frmmain;
+class QtListBox;
+class QtTextBox;
 
 // Frame4: List3 and List4 kept in step as pairs, saved and loaded as one paired-list file,
-// with Label4 showing both counts. Buttons and list clicks are wired to the handlers below;
-// the handlers call the paired-list routines of the files library.
+// with Label4 showing both counts after each of the five buttons (never after a click in a
+// list). A click in one list makes the item at the same index current in the other.
 class PairedListPanel final : public QObject {
 public:
     explicit PairedListPanel(frmmain& window);
@@ -25,7 +29,14 @@ public:
     void List4_Click();
 
 private:
+    void refreshStatus();
+
     frmmain& m_window;
+    QtListBox& m_List3;
+    QtListBox& m_List4;
+    QtTextBox& m_Text3;
+    QtTextBox& m_Text4;
+    QLabel& m_Label4;
 };
 
 } // namespace quorvane

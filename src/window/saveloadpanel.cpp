@@ -1,6 +1,9 @@
 #include "saveloadpanel.h"
 
 #include "frmmain.h"
+#include "listfile.h"
+#include "qtlistbox.h"
+#include "qttextbox.h"
 
 #include <QPushButton>
 
@@ -95,7 +98,9 @@ const PanelDesign& SaveLoadPanel::design() {
 }
 
 SaveLoadPanel::SaveLoadPanel(frmmain& window)
-    : m_window(window) {
+    : m_window(window)
+    , m_List2(window.listBox(u"List2"_s))
+    , m_Text2(window.textBox(u"Text2"_s)) {
     connect(&window.button(u"Command4"_s), &QPushButton::clicked, this,
             &SaveLoadPanel::Command4_Click);
     connect(&window.button(u"Command7"_s), &QPushButton::clicked, this,
@@ -108,11 +113,33 @@ SaveLoadPanel::SaveLoadPanel(frmmain& window)
             &SaveLoadPanel::Command10_Click);
 }
 
-// To be filled in with the list file routines (m_window.showFileDialog runs CmDialog1).
-void SaveLoadPanel::Command4_Click() {}
-void SaveLoadPanel::Command7_Click() {}
-void SaveLoadPanel::Command8_Click() {}
-void SaveLoadPanel::Command9_Click() {}
-void SaveLoadPanel::Command10_Click() {}
+// A cancelled dialog answers the empty name, which the list file routines take as nothing to
+// do; the handlers pass every answer on unchanged.
+void SaveLoadPanel::Command4_Click() {
+    const QString path = m_window.showFileDialog(
+        u"[quorvane] Save"_s, u"list files (*.lst)|*.lst|all files or custom (*.*)|*.*"_s,
+        FileDialog::Mode::Save);
+    ListTools::SaveList(path, m_List2);
+}
+
+void SaveLoadPanel::Command7_Click() {
+    const QString path = m_window.showFileDialog(
+        u"[Quorvane] Load"_s, u"list files (*.lst)|*.lst|all files or custom(*.*)|*.*"_s,
+        FileDialog::Mode::Open);
+    ListTools::LoadList(path, m_List2, m_window.services().yield);
+}
+
+void SaveLoadPanel::Command8_Click() {
+    m_List2.Clear();
+}
+
+// The typed path goes as it is: a relative one is relative to the working directory.
+void SaveLoadPanel::Command9_Click() {
+    ListTools::SaveListToPath(m_Text2.Text(), m_List2);
+}
+
+void SaveLoadPanel::Command10_Click() {
+    ListTools::LoadListFromPath(m_Text2.Text(), m_List2, m_window.services().yield);
+}
 
 } // namespace quorvane

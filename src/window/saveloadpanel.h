@@ -7,10 +7,12 @@
 namespace quorvane {
 
 class frmmain;
+class QtListBox;
+class QtTextBox;
 
 // Frame2: List2 saved to and loaded from list files, through CmDialog1 or a path in Text2.
-// The buttons are wired to the handlers below; the handlers call the list file routines of
-// the files library.
+// Each handler hands List2 and a file name to one list file routine; "load with custom path"
+// lets events run after every item, so "Clear" works during a long load.
 class SaveLoadPanel final : public QObject {
 public:
     explicit SaveLoadPanel(frmmain& window);
@@ -24,6 +26,8 @@ public:
 
 private:
     frmmain& m_window;
+    QtListBox& m_List2;
+    QtTextBox& m_Text2;
 };
 
 } // namespace quorvane

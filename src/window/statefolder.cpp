@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <QTemporaryFile>
 #include <unistd.h>
 
 namespace quorvane {
@@ -11,11 +12,15 @@ namespace quorvane {
 namespace {
 
 // access() asks the kernel, so it also sees read-only mounts and ACLs that the mode bits do not
-// show.
+// show. It still says yes to root for pseudo file systems that refuse every new file (/proc), so
+// a file is made and removed again to be sure.
 bool isWritableFolder(const QString& path) {
     if (path.isEmpty() || !QFileInfo(path).isDir())
         return false;
-    return ::access(QFile::encodeName(path).constData(), W_OK | X_OK) == 0;
+    if (::access(QFile::encodeName(path).constData(), W_OK | X_OK) != 0)
+        return false;
+    QTemporaryFile probe(QDir(path).filePath(QStringLiteral(".quorvane-probe-XXXXXX")));
+    return probe.open();
 }
 
 } // namespace

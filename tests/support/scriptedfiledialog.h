@@ -2,6 +2,7 @@
 
 #include "filedialog.h"
 
+#include <functional>
 #include <QList>
 #include <QStringList>
 
@@ -13,9 +14,13 @@ class ScriptedFileDialog final : public FileDialog {
 public:
     QList<Request> asked;
     QStringList script;
+    // Runs while the dialog would be open, for checks of what the program looks like then.
+    std::function<void(const Request& request)> whileOpen;
 
     QString show(const Request& request) override {
         asked.append(request);
+        if (whileOpen)
+            whileOpen(request);
         return script.isEmpty() ? QString() : script.takeFirst();
     }
 };

@@ -1,15 +1,30 @@
 #include "windowfixture.h"
 
+#include <QApplication>
+#include <QDir>
 #include <QFontInfo>
 #include <QHelpEvent>
 #include <QLabel>
+#include <QSet>
+#include <QStandardPaths>
 #include <QToolTip>
 
 namespace quorvane::test {
 
 class tst_frmmain : public QObject {
     Q_OBJECT
+    static QString dataLocation() {
+        return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    }
+
 private slots:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+    void init() {
+        QVERIFY(dataLocation().contains("/.qttest/"));
+        QDir(dataLocation()).removeRecursively();
+    }
+    void cleanupTestCase() { QDir(dataLocation()).removeRecursively(); }
+
     void greetingComesBeforeTheWindowAndItsStartItems() {
         WindowFixture f;
         QVERIFY(f.messages.asked.isEmpty());
@@ -302,8 +317,33 @@ private slots:
         const QPoint border(2, frame10->height() - 3);
         QHelpEvent overFrame(QEvent::ToolTip, border, frame10->mapToGlobal(border));
         QCoreApplication::sendEvent(frame10, &overFrame);
-        QCOMPARE(QToolTip::text(), frame10->toolTip());
+        QCOMPARE(QToolTip::text().replace('\n', ' '), frame10->toolTip());
         QToolTip::hideText();
+    }
+
+    // Shown tooltips keep their text but are broken at blanks into lines that fit a narrow
+    // box, so that none runs wider than the window.
+    void toolTipsAreShownWrapped() {
+        WindowFixture f;
+        QVERIFY(f.show());
+        const QFontMetrics metrics(QToolTip::font());
+        int shown = 0;
+        for (Control* control : f.window.controls()) {
+            QWidget* widget = f.window.widget(control->Name());
+            if (widget == nullptr || widget->toolTip().isEmpty())
+                continue;
+            const QPoint at = widget->rect().center();
+            QHelpEvent help(QEvent::ToolTip, at, widget->mapToGlobal(at));
+            QCoreApplication::sendEvent(widget, &help);
+            const QString text = QToolTip::text();
+            QCOMPARE(QString(text).replace('\n', ' '), widget->toolTip());
+            for (const QString& line : text.split('\n'))
+                QVERIFY2(metrics.horizontalAdvance(line) <= 360 || !line.contains(' '),
+                         qPrintable(line));
+            ++shown;
+        }
+        QToolTip::hideText();
+        QVERIFY(shown > 0);
     }
 
     void fileDialogSteps() {
@@ -323,6 +363,139 @@ private slots:
         QCOMPARE(save.filter, filter);
         QCOMPARE(save.mode, FileDialog::Mode::Save);
         QCOMPARE(f.dialogs.asked.back().mode, FileDialog::Mode::Open);
+    }
+
+    // The form-state file and the dialogs' start folder share one place: the program's folder
+    // when it can be written, else the user's data folder, made before the dialog opens.
+    void stateAndDialogFolder_data() {
+        QTest::addColumn<bool>("writable");
+        QTest::newRow("program folder writable") << true;
+        // Nobody, root included, can make a file in /proc.
+        QTest::newRow("program folder takes no file (/proc)") << false;
+    }
+    void stateAndDialogFolder() {
+        QFETCH(bool, writable);
+        QTemporaryDir program;
+        const QString programDirectory = writable ? program.path() : QString("/proc");
+        const QString expected = writable ? program.path() : dataLocation();
+        WindowFixture f(WindowOptions{.programDirectory = programDirectory});
+        QVERIFY(f.show());
+
+        bool existedWhileOpen = false;
+        f.dialogs.whileOpen = [&](const FileDialog::Request& request) {
+            existedWhileOpen = QFileInfo(request.initDir).isDir();
+        };
+        for (const char* button : {"Command4", "Command7", "Command12", "Command13"}) {
+            existedWhileOpen = false;
+            f.press(button);
+            QCOMPARE(f.dialogs.asked.back().initDir, expected);
+            QVERIFY(existedWhileOpen);
+        }
+
+        f.window.textBox("Text4").setText("kept");
+        f.press("Command20");
+        QVERIFY(QFileInfo(QDir(expected).filePath("frmmain.set")).isFile());
+        f.window.textBox("Text4").setText("changed");
+        f.press("Command21");
+        QCOMPARE(f.window.textBox("Text4").Text(), QString("kept"));
+        QCOMPARE(f.messages.asked.size(), 0);
+        // The program's own folder is not left behind for the data folder, nor the other way.
+        QCOMPARE(QFileInfo::exists(dataLocation()), !writable);
+        if (writable)
+            QCOMPARE(QDir(program.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
+                     QStringList{"frmmain.set"});
+    }
+
+    // Tab visits every control that takes focus once, panel by panel, starting where the window
+    // opens; reaching a list by Tab
+    // is not a click on it, so no list gets a current item and no message shows.
+    void tabOrder() {
+        WindowFixture f;
+        QVERIFY(f.show());
+        QApplication::setActiveWindow(&f.window);
+        QVERIFY(QTest::qWaitForWindowActive(&f.window));
+        const QStringList expected{"Command1",  "list1",     "Command2",  "Command3",  "Command5",
+                                   "Text1",     "Command6",  "List3",     "List4",     "Command14",
+                                   "Command15", "Text3",     "Text4",     "Command11", "Command12",
+                                   "Command13", "Command17", "Command20", "Command21", "Command8",
+                                   "Command4",  "List2",     "Command7",  "Command9",  "Command10",
+                                   "Text2",     "List5",     "List6",     "Command19", "Text5",
+                                   "Command16", "List7",     "Command18", "List8",     "List9",
+                                   "Command22", "List10",    "Command23", "Command1"};
+        // The window opens with the first control of the order.
+        QVERIFY(QApplication::focusWidget() != nullptr);
+        QStringList visited{QApplication::focusWidget()->objectName()};
+        for (qsizetype k = 1; k < expected.size(); ++k) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            visited << QApplication::focusWidget()->objectName();
+        }
+        QCOMPARE(visited, expected);
+
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+        QCOMPARE(QApplication::focusWidget()->objectName(), QString("Command23"));
+
+        QSet<QString> focusable;
+        for (QWidget* widget : f.window.findChildren<QWidget*>()) {
+            if (widget->focusPolicy() & Qt::TabFocus && !widget->objectName().isEmpty())
+                focusable.insert(widget->objectName());
+        }
+        QCOMPARE(focusable, QSet<QString>(expected.begin(), expected.end()));
+
+        for (Control* control : f.window.controls()) {
+            if (auto* list = control->as<ListBox>())
+                QVERIFY2(list->ListIndex() == -1, qPrintable(list->Name()));
+        }
+        QCOMPARE(f.messages.asked.size(), 0);
+    }
+
+    // With no current item to carry it, a list shows keyboard focus on its top row, and
+    // only while it has the focus.
+    void aListReachedByTabShowsItsFocus() {
+        WindowFixture f;
+        QVERIFY(f.show());
+        QApplication::setActiveWindow(&f.window);
+        QVERIFY(QTest::qWaitForWindowActive(&f.window));
+        QWidget* viewport = f.list("List2").widget()->viewport();
+        f.window.widget("Command4")->setFocus(Qt::OtherFocusReason);
+        f.itemCentre(f.list("List2"), 0); // laid out as it is shown
+        const QImage unfocused = viewport->grab().toImage();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget()->objectName(), QString("List2"));
+        QCOMPARE(f.list("List2").ListIndex(), ListBox::Index(-1));
+        QVERIFY(viewport->grab().toImage() != unfocused);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(viewport->grab().toImage(), unfocused);
+    }
+
+    void listsAreNamedByTheirPanel_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("accessibleName");
+        QTest::newRow("list1") << "list1"
+                               << "function set 1 (misc) list1";
+        QTest::newRow("List2") << "List2"
+                               << "function set 2 ( save and load) List2";
+        QTest::newRow("List3") << "List3"
+                               << "function set 3 (two listbox's) List3";
+        QTest::newRow("List4") << "List4"
+                               << "function set 3 (two listbox's) List4";
+        QTest::newRow("List5") << "List5"
+                               << "function set 4 (list to list) List5";
+        QTest::newRow("List6") << "List6"
+                               << "function set 4 (list to list) List6";
+        QTest::newRow("List7") << "List7"
+                               << "horizontal scroll bar List7";
+        QTest::newRow("List8") << "List8"
+                               << "click for a msgbox List8";
+        QTest::newRow("List9") << "List9"
+                               << "load sub from add1 List9";
+        QTest::newRow("List10") << "List10"
+                                << "load sub from add2 List10";
+    }
+    void listsAreNamedByTheirPanel() {
+        QFETCH(QString, name);
+        QFETCH(QString, accessibleName);
+        WindowFixture f;
+        QCOMPARE(f.list(name).widget()->accessibleName(), accessibleName);
     }
 };
 

@@ -72,6 +72,9 @@ void tst_StateFolder::choosesFolder_data() {
     // The kernel refuses writes here even to root, so this row also runs as root.
     QTest::newRow("folder nobody may write (/proc/self)")
         << QStringLiteral("/proc/self") << false << false;
+    // Here access() tells root yes, yet no file can be made.
+    QTest::newRow("folder that takes no new file (/proc)")
+        << QStringLiteral("/proc") << false << false;
 }
 
 void tst_StateFolder::choosesFolder() {

@@ -10,6 +10,7 @@
 #include "scriptedmessagebox.h"
 #include "scriptedyield.h"
 
+#include <QFile>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -33,18 +34,43 @@ inline QStringList shownItemsOf(QtListBox& list) {
     return out;
 }
 
+// A file's bytes, or "<missing>" when it cannot be read.
+inline QByteArray bytesOf(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return "<missing>";
+    return file.readAll();
+}
+
+inline bool writeFile(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
 inline void fill(ListBox& list, const QStringList& items) {
     list.Clear();
     for (const QString& item : items)
         list.AddItem(item);
 }
 
+// What a fixture may take instead of its own scripted parts.
+struct WindowOptions {
+    Yield* yield = nullptr;        // default: the fixture's ScriptedYield
+    QString programDirectory = {}; // default: the fixture's temporary folder
+};
+
 struct WindowFixture {
+    WindowFixture()
+        : WindowFixture(WindowOptions{}) {}
+    explicit WindowFixture(const WindowOptions& options)
+        : window({messages, dialogs, options.yield != nullptr ? *options.yield : yield,
+                  options.programDirectory.isEmpty() ? dir.path() : options.programDirectory}) {}
+
     ScriptedMessageBox messages;
     ScriptedFileDialog dialogs;
     ScriptedYield yield;
     QTemporaryDir dir;
-    frmmain window{{messages, dialogs, yield, dir.path()}};
+    frmmain window;
 
     // Shown, with the greeting answered and forgotten.
     bool show() {
