@@ -60,9 +60,11 @@ std::optional<Pair> pairOf(QStringView field) {
 }
 
 // A full list is asked first rather than made to throw: see the list file's loader.
+bool hasRoom(const ListBox& list) {
+    return list.ListCount() < ListBox::MaxCount;
+}
+
 void addQuietly(ListBox& list, const QString& item) {
-    if (list.ListCount() >= ListBox::MaxCount)
-        return;
     try {
         list.AddItem(item);
     } catch (const Failure&) {
@@ -91,7 +93,9 @@ void LoadTwoLists(ListBox& left, ListBox& right, const QString& path) {
     FieldReader reader(*text);
     while (!reader.atEnd()) {
         const QString field = reader.next();
-        if (const std::optional<Pair> pair = pairOf(field)) {
+        // A pair goes into both lists or neither, so a full list never puts them out of step.
+        const std::optional<Pair> pair = pairOf(field);
+        if (pair && hasRoom(left) && hasRoom(right)) {
             addQuietly(left, pair->left);
             addQuietly(right, pair->right);
         }

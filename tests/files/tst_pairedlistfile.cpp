@@ -18,7 +18,8 @@ private slots:
     void saveAndLoadBack();
     void loadAddsAfterExistingPairs();
     void hiddenFileLoadsNothing();
-    void fullLeftListSkipsOnlyItsItem();
+    void fullListSkipsTheWholePair_data();
+    void fullListSkipsTheWholePair();
 
 private:
     QString path(const QString& name) const { return QDir(m_dir->path()).filePath(name); }
@@ -165,17 +166,24 @@ void tst_PairedListFile::hiddenFileLoadsNothing() {
 }
 
 // Each add is its own step: a refused left item does not stop the right one or later pairs.
-void tst_PairedListFile::fullLeftListSkipsOnlyItsItem() {
+void tst_PairedListFile::fullListSkipsTheWholePair_data() {
+    QTest::addColumn<bool>("leftFull");
+    QTest::newRow("left list full") << true;
+    QTest::newRow("right list full") << false;
+}
+
+void tst_PairedListFile::fullListSkipsTheWholePair() {
+    QFETCH(bool, leftFull);
     writeBytes(path("pairs.txt"), "a:1\r\nb:2\r\n");
     MemoryListBox list3(QStringLiteral("List3"));
     MemoryListBox list4(QStringLiteral("List4"));
     QStringList many;
     for (int i = 0; i < ListBox::MaxCount; ++i)
         many << QString::number(i);
-    fill(list3, many);
+    fill(leftFull ? list3 : list4, many);
     ListTools::LoadTwoLists(list3, list4, path("pairs.txt"));
-    QCOMPARE(list3.ListCount(), ListBox::MaxCount);
-    QCOMPARE(itemsOf(list4), (QStringList{"1", "2"}));
+    QCOMPARE(int((leftFull ? list3 : list4).ListCount()), ListBox::MaxCount);
+    QCOMPARE(int((leftFull ? list4 : list3).ListCount()), 0);
 }
 
 } // namespace quorvane::test
