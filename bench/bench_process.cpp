@@ -50,7 +50,7 @@ Sample memory(int n) {
     return {runProbe("memory-ours", n), runProbe("memory-floor", n)};
 }
 
-const Registrar r1({"start: window created, Load run, window shown",
+const Registrar r1({"start: window created and loaded, then shown",
                     "a bare QWidget of the same size shown", 1.5, false, start});
 const Registrar r10({"peak memory growth with all ten lists full", "the strings in QStringLists",
                      4.0, true, memory});

@@ -274,21 +274,21 @@ Sample killDuplicates(int n) {
     return s;
 }
 
-const Registrar r2({"load with custom path into the visible List2", "n adds, n event passes", 3.0,
+const Registrar r2({"load with custom path into the visible List2", "n adds and n event passes", 3.0,
                     false, typedPathLoad});
-const Registrar r3({"load w/ com. dialog, every line with the mail suffix",
-                    "n adds, n event passes", 3.0, false, dialogLoad});
-const Registrar r4({"AddItem of random texts into the sorted list1", "std::sort, one addItems", 5.0,
+const Registrar r3({"load w/ com. dialog with the mail suffix on every line",
+                    "n adds and n event passes", 3.0, false, dialogLoad});
+const Registrar r4({"AddItem of random texts into the sorted list1", "std::sort and one addItems", 5.0,
                     false, sortedAdds});
-const Registrar r5({"Kill Duplicates (doubles) on list1, half repeats",
-                    "dedupe a vector, one addItems", 5.0, false, killDuplicates});
+const Registrar r5({"Kill Duplicates (doubles) on list1 with half repeats",
+                    "dedupe a vector and one addItems", 5.0, false, killDuplicates});
 const Registrar r6({"search with an empty text into an empty List6", "n AddItem on List6", 5.0,
                     false, search});
 const Registrar r7({"drop of a payload naming all List5 items", "n AddItem on List6", 5.0, false,
                     drop});
 const Registrar r8({"SaveFormState with all ten lists full", "write the bytes in one call", 5.0,
                     false, saveFormState});
-const Registrar r9({"LoadFormState of that file", "read the bytes, n adds a list", 5.0, false,
+const Registrar r9({"LoadFormState of that file", "read the bytes and n adds a list", 5.0, false,
                     loadFormState});
 
 } // namespace

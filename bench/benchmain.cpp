@@ -59,7 +59,8 @@ int main(int argc, char* argv[]) {
     const int repeat = std::max(1, parser.value(repeatOption).toInt());
     const QList<int> sizes{1024, 4096, 16384, 32767};
 
-    QString csv = "operation,n,ours,floor,ratio,goal\n";
+    QString csv = "index,operation,n,ours,floor,ratio,goal\n";
+    int index = 0;
     QTextStream out(stdout);
     out << QString("%1 | %2 | %3 | %4 | %5 | %6\n")
                .arg("operation (n = 32767)", -58)
@@ -74,6 +75,9 @@ int main(int argc, char* argv[]) {
     for (const Operation& op : registry()) {
         if (parser.isSet(filterOption) && !op.name.contains(parser.value(filterOption)))
             continue;
+        ++index;
+        if (!op.memory)
+            (void)op.run(sizes.front()); // warms caches and Qt's first-use set-up
         for (const int n : sizes) {
             // The run whose ratio is the median stands for the size: its two times and its
             // ratio, all from the same run.
@@ -87,7 +91,8 @@ int main(int argc, char* argv[]) {
                       [&](const Sample& a, const Sample& b) { return ratioOf(a) < ratioOf(b); });
             const Sample best = samples[samples.size() / 2];
             const double ratio = ratioOf(best);
-            csv += QString("\"%1\",%2,%3,%4,%5,%6\n")
+            csv += QString("%1,\"%2\",%3,%4,%5,%6,%7\n")
+                       .arg(index)
                        .arg(op.name)
                        .arg(n)
                        .arg(best.ours, 0, 'f', 3)
