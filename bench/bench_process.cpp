@@ -4,13 +4,13 @@
 #include "benchmark.h"
 #include "benchwindow.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <QFile>
+#include <QLabel>
 #include <QProcess>
 #include <QTest>
 #include <QWidget>
-
-#include <cstdio>
-#include <cstdlib>
 
 namespace quorvane::bench {
 namespace {
@@ -50,8 +50,16 @@ Sample memory(int n) {
     return {runProbe("memory-ours", n), runProbe("memory-floor", n)};
 }
 
+// Showing any text first loads the system's font configuration, which a bare widget never
+// does; this floor pays it too.
+Sample startAgainstText(int) {
+    return {runProbe("start-ours", 0), runProbe("start-label", 0)};
+}
+
 const Registrar r1({"start: window created and loaded, then shown",
                     "a bare QWidget of the same size shown", 1.5, false, start});
+const Registrar r1text({"(diagnostic) start against a window that shows one label",
+                        "a QWidget with one QLabel shown", 1.5, false, startAgainstText});
 const Registrar r10({"peak memory growth with all ten lists full", "the strings in QStringLists",
                      4.0, true, memory});
 
@@ -70,6 +78,22 @@ double probe(const QString& name, int n, const QElapsedTimer& sinceMain) {
     if (name == "start-floor") {
         QWidget widget;
         widget.setFixedSize(509, 413);
+        widget.show();
+        if (!QTest::qWaitForWindowExposed(&widget))
+            return -1;
+        QApplication::processEvents();
+        std::printf("%.3f\n", static_cast<double>(sinceMain.nsecsElapsed()) / 1e6);
+        std::fflush(stdout);
+        std::_Exit(0);
+    }
+    if (name == "start-label") {
+        QWidget widget;
+        widget.setFixedSize(509, 413);
+        QFont font(QStringLiteral("Arial"));
+        font.setPointSizeF(6.75);
+        widget.setFont(font);
+        auto* label = new QLabel(QStringLiteral("lst count"), &widget);
+        label->move(8, 16);
         widget.show();
         if (!QTest::qWaitForWindowExposed(&widget))
             return -1;

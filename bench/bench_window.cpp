@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSaveFile>
 
 namespace quorvane::bench {
 namespace {
@@ -148,7 +149,9 @@ void fillAllLists(BenchWindow& w, int n) {
     w.settle();
 }
 
-Sample saveFormState(int n) {
+// With safeFloor the floor writes the bytes as the save does, to a temporary file that is
+// flushed to disk and renamed over the old one; otherwise with one plain write.
+Sample saveFormState(int n, bool safeFloor) {
     BenchWindow w;
     fillAllLists(w, n);
     const QString path = ListTools::formStatePath(w.window, w.dir.path());
@@ -160,9 +163,15 @@ Sample saveFormState(int n) {
     const QByteArray bytes = saved.readAll();
     saved.close();
     s.floor = timeMs([&] {
-        QFile file(w.dir.filePath("floor.set"));
-        if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            file.write(bytes);
+        if (safeFloor) {
+            QSaveFile file(w.dir.filePath("floor.set"));
+            if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size())
+                file.commit();
+        } else {
+            QFile file(w.dir.filePath("floor.set"));
+            if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+                file.write(bytes);
+        }
     });
     return s;
 }
@@ -274,12 +283,12 @@ Sample killDuplicates(int n) {
     return s;
 }
 
-const Registrar r2({"load with custom path into the visible List2", "n adds and n event passes", 3.0,
-                    false, typedPathLoad});
+const Registrar r2({"load with custom path into the visible List2", "n adds and n event passes",
+                    3.0, false, typedPathLoad});
 const Registrar r3({"load w/ com. dialog with the mail suffix on every line",
                     "n adds and n event passes", 3.0, false, dialogLoad});
-const Registrar r4({"AddItem of random texts into the sorted list1", "std::sort and one addItems", 5.0,
-                    false, sortedAdds});
+const Registrar r4({"AddItem of random texts into the sorted list1", "std::sort and one addItems",
+                    5.0, false, sortedAdds});
 const Registrar r5({"Kill Duplicates (doubles) on list1 with half repeats",
                     "dedupe a vector and one addItems", 5.0, false, killDuplicates});
 const Registrar r6({"search with an empty text into an empty List6", "n AddItem on List6", 5.0,
@@ -287,7 +296,13 @@ const Registrar r6({"search with an empty text into an empty List6", "n AddItem 
 const Registrar r7({"drop of a payload naming all List5 items", "n AddItem on List6", 5.0, false,
                     drop});
 const Registrar r8({"SaveFormState with all ten lists full", "write the bytes in one call", 5.0,
-                    false, saveFormState});
+                    false, [](int n) {
+                        return saveFormState(n, false);
+                    }});
+const Registrar r8safe({"(diagnostic) SaveFormState against a safe write of the bytes",
+                        "the bytes through QSaveFile in one call", 5.0, false, [](int n) {
+                            return saveFormState(n, true);
+                        }});
 const Registrar r9({"LoadFormState of that file", "read the bytes and n adds a list", 5.0, false,
                     loadFormState});
 
