@@ -1,10 +1,12 @@
 #pragma once
 
-// Small helpers shared by the file tests: raw file bytes, list contents, a yield that counts
-// and can act, and a message box that answers from a script.
+// Small helpers shared by the file tests: raw file bytes, list contents and a message box
+// that answers from a script.
 
 #include "listbox.h"
+#include "listhelpers.h"
 #include "messagebox.h"
+#include "scriptedyield.h"
 #include "yield.h"
 
 #include <functional>
@@ -13,13 +15,6 @@
 #include <QTest>
 
 namespace quorvane::test {
-
-inline QStringList itemsOf(const ListBox& list) {
-    QStringList out;
-    for (int i = 0; i < list.ListCount(); ++i)
-        out << list.List(static_cast<ListBox::Index>(i));
-    return out;
-}
 
 inline void fill(ListBox& list, const QStringList& items) {
     for (const QString& item : items)
@@ -38,18 +33,6 @@ inline QByteArray readBytes(const QString& path) {
         return "<unreadable>";
     return file.readAll();
 }
-
-// Counts its calls and runs an optional action on each.
-class ScriptedYield final : public Yield {
-public:
-    void DoEvents() override {
-        ++calls;
-        if (action)
-            action(calls);
-    }
-    int calls = 0;
-    std::function<void(int call)> action;
-};
 
 // Answers boxes from a script and, once it is used up, always with one answer (Abort unless
 // told otherwise); records what the boxes showed.

@@ -5,6 +5,7 @@
 
 #include "failure.h"
 #include "listbox.h"
+#include "listhelpers.h"
 #include "listtools.h"
 #include "memoryform.h"
 
@@ -25,12 +26,6 @@ protected:
     static ListBox::Settings sorted() { return {true, ListBox::MultiSelectMode::None, 0, 0}; }
     static ListBox::Settings extended() {
         return {false, ListBox::MultiSelectMode::Extended, 1, 0};
-    }
-    static QStringList itemsOf(const ListBox& list) {
-        QStringList out;
-        for (int i = 0; i < list.ListCount(); ++i)
-            out << list.List(static_cast<ListBox::Index>(i));
-        return out;
     }
     ListBox& filled(MemoryForm& form, const QStringList& items, ListBox::Settings s = {}) {
         ListBox& list = make(form, QStringLiteral("List1"), s);

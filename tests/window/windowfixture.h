@@ -3,6 +3,7 @@
 // The main window with scripted services, and the user's mouse and keys on its lists.
 
 #include "frmmain.h"
+#include "listhelpers.h"
 #include "listwidget.h"
 #include "qtlistbox.h"
 #include "qttextbox.h"
@@ -18,13 +19,6 @@
 #include <QTest>
 
 namespace quorvane::test {
-
-inline QStringList itemsOf(const ListBox& list) {
-    QStringList out;
-    for (int i = 0; i < list.ListCount(); ++i)
-        out << list.List(static_cast<ListBox::Index>(i));
-    return out;
-}
 
 inline QStringList shownItemsOf(QtListBox& list) {
     list.flush();
