@@ -56,7 +56,7 @@ Sample startAgainstText(int) {
     return {runProbe("start-ours", 0), runProbe("start-label", 0)};
 }
 
-const Registrar r1({"start: window created and loaded, then shown",
+const Registrar r1({"start until the loaded window is shown",
                     "a bare QWidget of the same size shown", 1.5, false, start});
 const Registrar r1text({"(diagnostic) start against a window that shows one label",
                         "a QWidget with one QLabel shown", 1.5, false, startAgainstText});
