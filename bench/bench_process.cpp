@@ -65,15 +65,25 @@ const Registrar r10({"peak memory growth with all ten lists full", "the strings 
 
 } // namespace
 
+// Lets the first paint happen, prints the time since main began and ends the process at once,
+// so that no tear-down counts.
+namespace {
+
+[[noreturn]] void shownAfter(const QElapsedTimer& sinceMain) {
+    QApplication::processEvents();
+    std::printf("%.3f\n", static_cast<double>(sinceMain.nsecsElapsed()) / 1e6);
+    std::fflush(stdout);
+    std::_Exit(0);
+}
+
+} // namespace
+
 double probe(const QString& name, int n, const QElapsedTimer& sinceMain) {
     if (name == "start-ours") {
         BenchWindow w;
         if (!QTest::qWaitForWindowExposed(&w.window))
             return -1;
-        QApplication::processEvents();
-        std::printf("%.3f\n", static_cast<double>(sinceMain.nsecsElapsed()) / 1e6);
-        std::fflush(stdout);
-        std::_Exit(0);
+        shownAfter(sinceMain);
     }
     if (name == "start-floor") {
         QWidget widget;
@@ -81,10 +91,7 @@ double probe(const QString& name, int n, const QElapsedTimer& sinceMain) {
         widget.show();
         if (!QTest::qWaitForWindowExposed(&widget))
             return -1;
-        QApplication::processEvents();
-        std::printf("%.3f\n", static_cast<double>(sinceMain.nsecsElapsed()) / 1e6);
-        std::fflush(stdout);
-        std::_Exit(0);
+        shownAfter(sinceMain);
     }
     if (name == "start-label") {
         QWidget widget;
@@ -97,10 +104,7 @@ double probe(const QString& name, int n, const QElapsedTimer& sinceMain) {
         widget.show();
         if (!QTest::qWaitForWindowExposed(&widget))
             return -1;
-        QApplication::processEvents();
-        std::printf("%.3f\n", static_cast<double>(sinceMain.nsecsElapsed()) / 1e6);
-        std::fflush(stdout);
-        std::_Exit(0);
+        shownAfter(sinceMain);
     }
     if (name == "memory-ours") {
         BenchWindow w;

@@ -221,10 +221,7 @@ private slots:
                                  "EndList\r\n-1\r\n|<->|\r\n"));
         const QStringList expected =
             listRecord("List10", {}) + listRecord("List9", {}) +
-            listRecord("List8", {"0", "1", "2", "whuzup"}) +
-            listRecord("List7",
-                       {"1111", "22222", "3333333", "444444444", "555555555555", "66666666666666",
-                        "7777777777777777", "888888888888888888888", "999999999999999999999999"}) +
+            listRecord("List8", {"0", "1", "2", "whuzup"}) + listRecord("List7", list7Items()) +
             textRecord("Text5", "search top list for a string to add to bottom") +
             listRecord("List6", {"drag n droped"}) +
             listRecord("List5", {"drag n drop", "drag n drop 2", "drag n drop 3"}) +

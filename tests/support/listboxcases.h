@@ -8,6 +8,7 @@
 #include "listhelpers.h"
 #include "listtools.h"
 #include "memoryform.h"
+#include "startcontents.h"
 
 #include <memory>
 #include <QObject>
@@ -386,16 +387,7 @@ private slots:
         QTest::addColumn<float>("twipsPerChar");
         QTest::addColumn<float>("twipsPerPixel");
         QTest::addColumn<int>("extent");
-        QTest::newRow("side list at start") << QStringList{"1111",
-                                                           "22222",
-                                                           "3333333",
-                                                           "444444444",
-                                                           "555555555555",
-                                                           "66666666666666",
-                                                           "7777777777777777",
-                                                           "888888888888888888888",
-                                                           "999999999999999999999999"}
-                                            << 90.f << 15.f << 25 * 90 / 15;
+        QTest::newRow("side list at start") << list7Items() << 90.f << 15.f << 25 * 90 / 15;
         QTest::newRow("empty list measures one blank") << QStringList{} << 90.f << 15.f << 6;
         QTest::newRow("first of equal length")
             << QStringList{"ab", "xyz", "uvw"} << 30.f << 15.f << 8;

@@ -5,6 +5,7 @@
 // not wired; a test attaches the ones it needs.
 
 #include "memoryform.h"
+#include "startcontents.h"
 
 #include <QStringList>
 
@@ -26,9 +27,7 @@ public:
                 list(name).AddItem(item);
         };
         // Design-time items, then what the Load handler adds.
-        fill(QStringLiteral("List7"),
-             {"1111", "22222", "3333333", "444444444", "555555555555", "66666666666666",
-              "7777777777777777", "888888888888888888888", "999999999999999999999999"});
+        fill(QStringLiteral("List7"), list7Items());
         fill(QStringLiteral("List8"), {"0", "1", "2", "whuzup"});
         fill(QStringLiteral("list1"), {"01", "02", "03", "04", "05", "06", "07", "08", "09", "10"});
         fill(QStringLiteral("List2"), {"test", "test2", "test3"});
@@ -45,19 +44,6 @@ public:
     }
     MainFormFixture(const MainFormFixture&) = delete;
     MainFormFixture& operator=(const MainFormFixture&) = delete;
-
-    static QStringList creationOrder() {
-        return {"Frame11",   "Command23", "List10",    "Frame9",    "Command22", "List9",
-                "Frame10",   "List8",     "Frame8",    "Command18", "List7",     "frame7",
-                "Command21", "Command20", "Command17", "Frame5",    "Command19", "Command16",
-                "Frame6",    "Text5",     "List6",     "List5",     "Label7",    "Label5",
-                "Frame4",    "Command15", "Command14", "Command13", "Command12", "Command11",
-                "Text4",     "Text3",     "List4",     "List3",     "Label4",    "Label3",
-                "Label2",    "Frame2",    "Frame3",    "Text2",     "Command10", "Command9",
-                "Command8",  "Command7",  "Command4",  "List2",     "Frame1",    "list1",
-                "Command6",  "Text1",     "Command5",  "Command3",  "Command2",  "Command1",
-                "Label1",    "CmDialog1"};
-    }
 
     MemoryListBox& list(const QString& name) const { return named<MemoryListBox>(name); }
     MemoryTextBox& text(const QString& name) const { return named<MemoryTextBox>(name); }

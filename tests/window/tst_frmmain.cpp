@@ -1,3 +1,4 @@
+#include "startcontents.h"
 #include "windowfixture.h"
 
 #include <QApplication>
@@ -60,16 +61,7 @@ private slots:
         QTest::newRow("List5") << "List5"
                                << QStringList{"drag n drop", "drag n drop 2", "drag n drop 3"};
         QTest::newRow("List6") << "List6" << QStringList{"drag n droped"};
-        QTest::newRow("List7") << "List7"
-                               << QStringList{"1111",
-                                              "22222",
-                                              "3333333",
-                                              "444444444",
-                                              "555555555555",
-                                              "66666666666666",
-                                              "7777777777777777",
-                                              "888888888888888888888",
-                                              "999999999999999999999999"};
+        QTest::newRow("List7") << "List7" << list7Items();
         QTest::newRow("List8") << "List8" << QStringList{"0", "1", "2", "whuzup"};
         QTest::newRow("List9") << "List9" << QStringList{};
         QTest::newRow("List10") << "List10" << QStringList{};
@@ -109,17 +101,7 @@ private slots:
 
     void controlsInCreationOrder() {
         WindowFixture f;
-        const QStringList expected{
-            "Frame11",   "Command23", "List10",    "Frame9",    "Command22", "List9",
-            "Frame10",   "List8",     "Frame8",    "Command18", "List7",     "frame7",
-            "Command21", "Command20", "Command17", "Frame5",    "Command19", "Command16",
-            "Frame6",    "Text5",     "List6",     "List5",     "Label7",    "Label5",
-            "Frame4",    "Command15", "Command14", "Command13", "Command12", "Command11",
-            "Text4",     "Text3",     "List4",     "List3",     "Label4",    "Label3",
-            "Label2",    "Frame2",    "Frame3",    "Text2",     "Command10", "Command9",
-            "Command8",  "Command7",  "Command4",  "List2",     "Frame1",    "list1",
-            "Command6",  "Text1",     "Command5",  "Command3",  "Command2",  "Command1",
-            "Label1",    "CmDialog1"};
+        const QStringList expected = creationOrder();
         const Controls& controls = f.window.controls();
         QStringList names;
         for (Control* control : controls)
