@@ -9,6 +9,7 @@
 #include <memory>
 #include <QApplication>
 #include <QListWidget>
+#include <QSet>
 
 namespace quorvane::bench {
 namespace {
@@ -104,10 +105,38 @@ Sample killDuplicates(int n) {
     return s;
 }
 
+// What a drop or a search onto List6 asks for every item: ListContains, here of texts that the
+// list holds, so each answer needs the row of a match.
+Sample containsPresent(int n) {
+    const QStringList texts = randomTexts(n);
+    Sample s;
+    int found = 0;
+    s.floor = timeMs([&] {
+        QSet<QString> folded;
+        for (const QString& text : texts)
+            folded.insert(text.toCaseFolded());
+        for (const QString& text : texts)
+            found += folded.contains(text.toCaseFolded());
+    });
+    ShownList shown({});
+    for (const QString& text : texts)
+        shown.list.AddItem(text);
+    shown.settle();
+    s.ours = timeMs([&] {
+        for (const QString& text : texts)
+            found += ListTools::ListContains(&shown.list, text);
+    });
+    if (found != 2 * n)
+        qFatal("ListContains missed an item");
+    return s;
+}
+
 const Registrar adds({"AddItem of random texts into the sorted list1",
                       "std::sort, then one addItems", 5.0, false, sortedAdds});
 const Registrar dups({"Kill Duplicates (doubles) on list1, half repeats",
                       "dedupe a vector, then one addItems", 5.0, false, killDuplicates});
+const Registrar contains({"ListContains of every item of a full List6",
+                          "a set of case-folded texts", 5.0, false, containsPresent});
 
 } // namespace
 } // namespace quorvane::bench
