@@ -32,6 +32,7 @@
 #include <QKeySequence>
 #include <QMimeData>
 #include <QScrollBar>
+#include <QSet>
 #include <random>
 #include <thread>
 #include <unistd.h>
@@ -286,7 +287,13 @@ public:
         summary.pairMirror = m_pairMirror;
         for (m_action = 1; m_action <= maxActions && Clock::now() < deadline; ++m_action) {
             g_progress = m_action;
+            const auto start = Clock::now();
             step();
+            const auto took = Clock::now() - start;
+            if (took > m_slowest) {
+                m_slowest = took;
+                m_slowestAction = m_log.back();
+            }
         }
         m_what = QStringLiteral("final form-state round trip");
         mark();
@@ -408,15 +415,21 @@ private:
         return u'[' + shown.join(u", ") + u']';
     }
 
-    static bool sameIgnoringCase(const QString& a, const QString& b) {
-        return a.toCaseFolded() == b.toCaseFolded();
-    }
-    static bool containsIgnoringCase(const QStringList& items, const QString& text) {
-        if (text.isEmpty())
-            return false;
-        return std::any_of(items.cbegin(), items.cend(),
-                           [&](const QString& item) { return sameIgnoringCase(item, text); });
-    }
+    // List6 as ListContains sees it: the case-folded texts it holds.
+    class FoldedSet {
+    public:
+        explicit FoldedSet(const QStringList& items) {
+            for (const QString& item : items)
+                m_texts.insert(item.toCaseFolded());
+        }
+        bool contains(const QString& text) const {
+            return !text.isEmpty() && m_texts.contains(text.toCaseFolded());
+        }
+        void add(const QString& text) { m_texts.insert(text.toCaseFolded()); }
+
+    private:
+        QSet<QString> m_texts;
+    };
 
     // On a single-selection list a click of the user makes that item current and the only
     // selected one. Whether the load's mirror runs is a property of the pair panel; the
@@ -544,10 +557,10 @@ private:
         removeFolderInTheWay();
         const WindowState before = captureState(m_f.window);
         const RoundTrip expected = afterFormStateRoundTrip(before, m_pairMirror);
-        if (!expected.predictable) {
+        // A file the expectation cannot follow is still saved and loaded; then only the
+        // invariants are checked.
+        if (!expected.predictable)
             ++m_unpredictable;
-            return;
-        }
         ++m_roundTrips;
         m_f.messages.asked.clear();
         m_f.messages.script = QList<MessageBox::Answer>(
@@ -565,6 +578,12 @@ private:
             m_f.window.textBox(name).setText(QStringLiteral("soak: not loaded"));
         m_f.press(QStringLiteral("Command21"));
 
+        if (!expected.predictable) {
+            checkInvariants();
+            m_f.messages.asked.clear();
+            m_anchorValid = false;
+            return;
+        }
         const WindowState after = captureState(m_f.window);
         m_keptFile = QDir::temp().filePath(
             QStringLiteral("quorvane-soak-%1-%2.set").arg(m_seed).arg(m_action));
@@ -654,9 +673,12 @@ private:
             break;
         case 5: {
             QStringList expected;
+            QSet<QString> seen;
             for (const QString& item : list1) {
-                if (!expected.contains(item))
+                if (!seen.contains(item)) {
+                    seen.insert(item);
                     expected << item;
+                }
             }
             check(now1 == expected, QStringLiteral("Kill Duplicates gave %1, expected %2")
                                         .arg(show(now1), show(expected)));
@@ -740,10 +762,13 @@ private:
         const QStringList top = before.lists.value(QStringLiteral("List5")).items;
         QStringList expected = before.lists.value(QStringLiteral("List6")).items;
         const QString wanted = before.texts.value(QStringLiteral("Text5")).toLower();
+        FoldedSet held(expected);
         for (const QString& item : top) {
-            if (!item.isEmpty() && item.toLower().contains(wanted) &&
-                !containsIgnoringCase(expected, item) && expected.size() < maxCount)
+            if (!item.isEmpty() && item.toLower().contains(wanted) && !held.contains(item) &&
+                expected.size() < maxCount) {
                 expected << item;
+                held.add(item);
+            }
         }
         const QStringList now = list("List6").items();
         check(now == expected, QStringLiteral("the search for \"%1\" gave %2, expected %3")
@@ -1048,10 +1073,13 @@ private:
         QStringList bottom = list("List6").items();
         if (payload.isEmpty())
             return bottom;
+        FoldedSet held(bottom);
         for (const QString& piece : payload.split(u'|')) {
             const QString& item = top.at(piece.toInt());
-            if (!containsIgnoringCase(bottom, item) && bottom.size() < maxCount)
+            if (!held.contains(item) && bottom.size() < maxCount) {
                 bottom << item;
+                held.add(item);
+            }
         }
         return bottom;
     }
@@ -1270,7 +1298,7 @@ private:
                      .arg(name)
                      .arg(box.ListCount()));
         for (int k = 0; k < n; ++k)
-            addChecked(box, k % 97 == 0 ? randomText() : QStringLiteral("item %1").arg(k));
+            addChecked(box, k % 1999 == 0 ? randomText() : QStringLiteral("item %1").arg(k));
         if (box.ListCount() == maxCount)
             ++m_fullLists;
         if (name == QLatin1String("List5"))
@@ -1312,6 +1340,14 @@ private:
     int m_unpredictable = 0;
     int m_fullLists = 0;
     QString m_keptFile;
+    Clock::duration m_slowest{};
+    QString m_slowestAction;
+
+public:
+    long long slowestMs() const {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(m_slowest).count();
+    }
+    const QString& slowestAction() const { return m_slowestAction; }
 };
 
 class tst_Soak : public QObject {
@@ -1348,11 +1384,13 @@ private slots:
         }
         const auto elapsed =
             std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
-        qInfo("soak: seed %llu, %llu actions in %lld ms, %d round trips (%d not modelled), %d "
+        qInfo("soak: seed %llu, %llu actions in %lld ms, %d round trips (%d not compared), %d "
               "lists filled to the limit, pair mirror %s",
               seed, summary.actions, static_cast<long long>(elapsed), summary.roundTrips,
               summary.unpredictableRoundTrips, summary.fullLists,
               summary.pairMirror ? "on" : "off");
+        qInfo("soak: the slowest action took %lld ms (%s)", soak.slowestMs(),
+              qPrintable(soak.slowestAction()));
         QVERIFY(summary.actions > 0);
         QVERIFY(summary.roundTrips > 0);
     }

@@ -64,17 +64,17 @@ inline QStringList fileLines(QString text) {
     return text.split(u'\r');
 }
 
-// The index the reader takes from a line that is a plain whole number, or that holds no
-// digit at all (0). Other lines ("1.5", "7 apples") are not modelled.
-inline std::optional<qint64> plainIndexLine(const QString& line) {
-    static const QRegularExpression whole(QStringLiteral("^-?[0-9]{1,9}$"));
-    if (whole.match(line).hasMatch())
-        return line.toLongLong();
-    for (const QChar c : line) {
-        if (c.isDigit())
-            return std::nullopt;
-    }
-    return 0;
+// The index the reader takes from an index line: the whole number it begins with, or 0 when
+// it begins with no number. Fractions (rounded by the reader) are not modelled.
+inline std::optional<qint64> indexFromLine(const QString& line) {
+    static const QRegularExpression number(QStringLiteral("^ *([+-]?)([0-9]*)(\\.[0-9])?"));
+    const QRegularExpressionMatch match = number.match(line);
+    if (!match.captured(3).isEmpty() || match.captured(2).size() > 9)
+        return std::nullopt;
+    if (match.captured(2).isEmpty())
+        return 0;
+    const qint64 value = match.captured(2).toLongLong();
+    return match.captured(1) == QLatin1String("-") ? -value : value;
 }
 
 } // namespace detail
@@ -122,8 +122,8 @@ inline RoundTrip afterFormStateRoundTrip(const WindowState& saved, bool pairMirr
         }
         std::optional<qint64> index = list.index;
         if (end >= 0) {
-            index = detail::plainIndexLine(end + 1 < lines.size() ? lines.at(end + 1)
-                                                                  : QStringLiteral("EndList"));
+            index = detail::indexFromLine(end + 1 < lines.size() ? lines.at(end + 1)
+                                                                 : QStringLiteral("EndList"));
             if (lines.mid(end + 2).contains(separator))
                 back.predictable = false;
         }
