@@ -10,20 +10,14 @@
 #include "listfile.h"
 #include "listtolistpanel.h"
 #include "pairedlistfile.h"
+#include "soakwatchdog.h"
 #include "windowfixture.h"
 #include "windowstate.h"
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
-#include <condition_variable>
-#include <csignal>
 #include <cstdio>
-#include <cstring>
 #include <deque>
-#include <exception>
-#include <functional>
-#include <mutex>
 #include <QClipboard>
 #include <QDir>
 #include <QDropEvent>
@@ -34,8 +28,6 @@
 #include <QScrollBar>
 #include <QSet>
 #include <random>
-#include <thread>
-#include <unistd.h>
 
 namespace quorvane::test {
 
@@ -48,82 +40,6 @@ qulonglong envNumber(const char* name, qulonglong fallback) {
     const qulonglong value = qEnvironmentVariable(name).toULongLong(&ok);
     return ok ? value : fallback;
 }
-
-// Where the run stands, for the crash and hang reports (written from a signal handler, so
-// kept as plain characters).
-char g_where[160] = "soak not started";
-std::atomic<qulonglong> g_progress{0};
-
-void writeWhere() {
-    const char prefix[] = "\nsoak stopped at: ";
-    [[maybe_unused]] ssize_t n = ::write(STDERR_FILENO, prefix, sizeof prefix - 1);
-    n = ::write(STDERR_FILENO, g_where, std::strlen(g_where));
-    n = ::write(STDERR_FILENO, "\n", 1);
-}
-
-const int fatalSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
-struct sigaction g_previous[std::size(fatalSignals)];
-
-// Says where the run stood, then hands the signal to the handler that was there before (the
-// sanitizers' own, or the default): a fault happens again on return, abort() raises anew.
-extern "C" void onFatalSignal(int signal) {
-    writeWhere();
-    for (std::size_t k = 0; k < std::size(fatalSignals); ++k) {
-        if (fatalSignals[k] == signal)
-            sigaction(signal, &g_previous[k], nullptr);
-    }
-    if (signal == SIGABRT)
-        std::raise(signal);
-}
-
-void reportFatalSignals() {
-    for (std::size_t k = 0; k < std::size(fatalSignals); ++k) {
-        struct sigaction action {};
-        action.sa_handler = onFatalSignal;
-        sigemptyset(&action.sa_mask);
-        sigaction(fatalSignals[k], &action, &g_previous[k]);
-    }
-}
-
-// Ends the process with the seed and action when one action runs for far too long (a loop
-// that never asks the user and never ends), rather than leaving it to the test timeout.
-class Watchdog {
-public:
-    explicit Watchdog(std::chrono::seconds stall)
-        : m_thread([this, stall] { watch(stall); }) {}
-    ~Watchdog() {
-        {
-            const std::lock_guard lock(m_mutex);
-            m_done = true;
-        }
-        m_wake.notify_all();
-        m_thread.join();
-    }
-
-private:
-    void watch(std::chrono::seconds stall) {
-        std::unique_lock lock(m_mutex);
-        qulonglong seen = g_progress.load();
-        auto since = Clock::now();
-        while (!m_wake.wait_for(lock, std::chrono::seconds(1), [this] { return m_done; })) {
-            const qulonglong now = g_progress.load();
-            if (now != seen) {
-                seen = now;
-                since = Clock::now();
-            } else if (Clock::now() - since > stall) {
-                const char text[] = "\nsoak: one action has run for too long";
-                [[maybe_unused]] ssize_t n = ::write(STDERR_FILENO, text, sizeof text - 1);
-                writeWhere();
-                std::abort();
-            }
-        }
-    }
-
-    std::mutex m_mutex;
-    std::condition_variable m_wake;
-    bool m_done = false;
-    std::thread m_thread;
-};
 
 struct SoakFailure {
     QString what;
@@ -205,73 +121,17 @@ public:
         m_texts = {"Text1", "Text2", "Text3", "Text4", "Text5"};
         probePairMirror();
         m_actions = {
-            {30,
-             [this] {
-                 pressAnyButton();
-             }},
-            {14,
-             [this] {
-                 typeIntoTextBox();
-             }},
-            {4,
-             [this] {
-                 pasteIntoTextBox();
-             }},
-            {18,
-             [this] {
-                 clickItem();
-             }},
-            {2,
-             [this] {
-                 clickBesideItems();
-             }},
-            {8,
-             [this] {
-                 keyInList();
-             }},
-            {4,
-             [this] {
-                 doubleClickList6();
-             }},
-            {3,
-             [this] {
-                 deleteKeyOnList6();
-             }},
-            {4,
-             [this] {
-                 dropThroughHandler();
-             }},
-            {3,
-             [this] {
-                 dropEventOnList6();
-             }},
-            {3,
-             [this] {
-                 dragFromList5();
-             }},
-            {5,
-             [this] {
-                 listFileRoutine();
-             }},
-            {2,
-             [this] {
-                 corruptFormState();
-             }},
-            {1,
-             [this] {
-                 toggleFolderInTheWay();
-             }},
-            {2,
-             [this] {
-                 addFewItems();
-             }},
-            {1,
-             [this] {
-                 fillTowardsTheLimit();
-             }},
+            {30, &Soak::pressAnyButton},    {14, &Soak::typeIntoTextBox},
+            {4, &Soak::pasteIntoTextBox},   {18, &Soak::clickItem},
+            {2, &Soak::clickBesideItems},   {8, &Soak::keyInList},
+            {4, &Soak::doubleClickList6},   {3, &Soak::deleteKeyOnList6},
+            {4, &Soak::dropThroughHandler}, {3, &Soak::dropEventOnList6},
+            {3, &Soak::dragFromList5},      {5, &Soak::listFileRoutine},
+            {2, &Soak::corruptFormState},   {1, &Soak::toggleFolderInTheWay},
+            {2, &Soak::addFewItems},        {1, &Soak::fillTowardsTheLimit},
         };
-        for (const auto& action : m_actions)
-            m_totalWeight += action.first;
+        for (const Action& action : m_actions)
+            m_totalWeight += action.weight;
     }
 
     struct Summary {
@@ -286,7 +146,6 @@ public:
         Summary summary;
         summary.pairMirror = m_pairMirror;
         for (m_action = 1; m_action <= maxActions && Clock::now() < deadline; ++m_action) {
-            g_progress = m_action;
             const auto start = Clock::now();
             step();
             const auto took = Clock::now() - start;
@@ -321,18 +180,22 @@ public:
 private:
     // One random action, then the invariants; every 40th action or so a round trip.
     void step() {
+        SoakWatchdog::at(
+            m_action,
+            qPrintable(
+                QStringLiteral("seed %1, action %2 (choosing it)").arg(m_seed).arg(m_action)));
         m_f.messages.asked.clear();
         m_f.messages.script = randomAnswers();
         m_f.dialogs.script = {};
         m_f.yield.script = {};
         m_what.clear();
         int pick = below(m_totalWeight);
-        for (const auto& action : m_actions) {
-            if (pick < action.first) {
-                action.second();
+        for (const Action& action : m_actions) {
+            if (pick < action.weight) {
+                (this->*action.run)();
                 break;
             }
-            pick -= action.first;
+            pick -= action.weight;
         }
         checkQuestions();
         checkInvariants();
@@ -391,8 +254,10 @@ private:
         m_log.push_back(line);
         if (m_log.size() > 25)
             m_log.pop_front();
-        std::snprintf(g_where, sizeof g_where, "seed %llu, action %llu (%s)", m_seed, m_action,
-                      m_what.left(80).toUtf8().constData());
+        SoakWatchdog::at(m_action, qPrintable(QStringLiteral("seed %1, action %2 (%3)")
+                                                  .arg(m_seed)
+                                                  .arg(m_action)
+                                                  .arg(m_what.left(100))));
     }
     void describe(const QString& what) {
         m_what = what;
@@ -1326,7 +1191,11 @@ private:
     QString m_files;
     QStringList m_lists;
     QStringList m_texts;
-    std::vector<std::pair<int, std::function<void()>>> m_actions;
+    struct Action {
+        int weight;
+        void (Soak::*run)();
+    };
+    std::vector<Action> m_actions;
     int m_totalWeight = 0;
     bool m_pairMirror = false;
     qulonglong m_action = 0;
@@ -1360,13 +1229,9 @@ private slots:
         qInfo("soak: seed %llu, at most %llu s and %llu actions (replay with "
               "QUORVANE_SOAK_SEED=%llu)",
               seed, seconds, maxActions, seed);
-        std::snprintf(g_where, sizeof g_where, "seed %llu, before the first action", seed);
-        std::set_terminate([] {
-            writeWhere();
-            std::abort();
-        });
-        reportFatalSignals();
-        const Watchdog watchdog(std::chrono::seconds(120));
+        const SoakWatchdog watchdog(std::chrono::seconds(120));
+        SoakWatchdog::at(0,
+                         qPrintable(QStringLiteral("seed %1, before the first action").arg(seed)));
 
         WindowFixture f;
         QVERIFY(f.show());
