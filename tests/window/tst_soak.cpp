@@ -310,6 +310,11 @@ private:
 
     // ---- invariants ----
 
+    // Qt 6.4 compares lists of ints with memcmp, which the sanitizer faults for two empty lists.
+    static bool same(const QList<int>& a, const QList<int>& b) {
+        return std::equal(a.begin(), a.end(), b.begin(), b.end());
+    }
+
     QList<int> modelSelection(QtListBox& box) {
         QList<int> rows;
         for (int i = 0; i < box.ListCount(); ++i) {
@@ -351,7 +356,7 @@ private:
             const QList<int> selected = modelSelection(box);
             if (box.MultiSelect() == ListBox::MultiSelectMode::None) {
                 const QList<int> expected = index < 0 ? QList<int>{} : QList<int>{index};
-                check(selected == expected,
+                check(same(selected, expected),
                       at + QStringLiteral("single selection: %1 selected, ListIndex %2")
                                .arg(selected.size())
                                .arg(index));
@@ -369,7 +374,7 @@ private:
                                   .arg(row)
                                   .arg(items.at(row)));
             }
-            check(widgetSelection(box) == selected,
+            check(same(widgetSelection(box), selected),
                   at + QStringLiteral("the widget selects rows %1, the list rows %2")
                            .arg(rowsText(widgetSelection(box)), rowsText(selected)));
             if (index >= 0)
@@ -756,17 +761,17 @@ private:
                                           .arg(box.ListIndex()));
         const QList<int> selected = modelSelection(box);
         if (box.MultiSelect() == ListBox::MultiSelectMode::None) {
-            check(selected == QList<int>{row}, QStringLiteral("%1: clicked row %2, selected %3")
-                                                   .arg(name)
-                                                   .arg(row)
-                                                   .arg(rowsText(selected)));
+            check(same(selected, {row}), QStringLiteral("%1: clicked row %2, selected %3")
+                                             .arg(name)
+                                             .arg(row)
+                                             .arg(rowsText(selected)));
             return;
         }
         if (!modifiers) {
-            check(selected == QList<int>{row}, QStringLiteral("%1: plain click on %2 selected %3")
-                                                   .arg(name)
-                                                   .arg(row)
-                                                   .arg(rowsText(selected)));
+            check(same(selected, {row}), QStringLiteral("%1: plain click on %2 selected %3")
+                                             .arg(name)
+                                             .arg(row)
+                                             .arg(rowsText(selected)));
             m_anchor = row;
             m_anchorValid = true;
         } else if (modifiers == Qt::ControlModifier) {
@@ -775,7 +780,7 @@ private:
                 expected.removeAll(row);
             else
                 expected.insert(std::lower_bound(expected.begin(), expected.end(), row), row);
-            check(selected == expected,
+            check(same(selected, expected),
                   QStringLiteral("%1: Ctrl click on %2 selected %3, expected %4")
                       .arg(name)
                       .arg(row)
@@ -784,7 +789,7 @@ private:
             QList<int> expected;
             for (int r = std::min(m_anchor, row); r <= std::max(m_anchor, row); ++r)
                 expected << r;
-            check(selected == expected,
+            check(same(selected, expected),
                   QStringLiteral("%1: Shift click on %2 after a click on %3 selected %4")
                       .arg(name)
                       .arg(row)
