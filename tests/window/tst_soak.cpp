@@ -128,7 +128,7 @@ public:
             {4, &Soak::dropThroughHandler}, {3, &Soak::dropEventOnList6},
             {3, &Soak::dragFromList5},      {5, &Soak::listFileRoutine},
             {2, &Soak::corruptFormState},   {1, &Soak::toggleFolderInTheWay},
-            {2, &Soak::addFewItems},        {1, &Soak::fillTowardsTheLimit},
+            {5, &Soak::addFewItems},        {1, &Soak::fillTowardsTheLimit},
         };
         for (const Action& action : m_actions)
             m_totalWeight += action.weight;
@@ -325,12 +325,9 @@ private:
     }
     static QList<int> widgetSelection(QtListBox& box) {
         QList<int> rows;
-        QListWidget* widget = box.widget();
-        QItemSelectionModel* selection = widget->selectionModel();
-        for (int row = 0; row < widget->count(); ++row) {
-            if (selection->isSelected(widget->model()->index(row, 0)))
-                rows << row;
-        }
+        for (const QModelIndex& index : box.widget()->selectionModel()->selectedIndexes())
+            rows << index.row();
+        std::sort(rows.begin(), rows.end());
         return rows;
     }
 
@@ -367,13 +364,20 @@ private:
                   at + QStringLiteral("the widget shows %1 items, the list holds %2")
                            .arg(widget->count())
                            .arg(count));
-            for (int row = 0; row < count; ++row) {
+            // Only the model's changes reach the widget's items: an item list that is still
+            // the one last compared (shared with the copy kept, so never changed in place)
+            // needs no second look.
+            QStringList& compared = m_comparedItems[name];
+            const bool unchanged =
+                compared.constData() == items.constData() && compared.size() == items.size();
+            for (int row = 0; row < count && !unchanged; ++row) {
                 if (widget->item(row)->text() != items.at(row))
                     fail(at + QStringLiteral("the widget shows \"%1\" at %2, the list holds \"%3\"")
                                   .arg(widget->item(row)->text())
                                   .arg(row)
                                   .arg(items.at(row)));
             }
+            compared = items;
             check(same(widgetSelection(box), selected),
                   at + QStringLiteral("the widget selects rows %1, the list rows %2")
                            .arg(rowsText(widgetSelection(box)), rowsText(selected)));
@@ -509,8 +513,18 @@ private:
             m_f.window.textBox(QStringLiteral("Text2")).setText(randomPath());
     }
 
+    // Every button, those that empty a list less often, so that lists grow between clears.
+    int pickButton() {
+        static const QList<int> clears{1, 8, 14, 15, 17, 19};
+        for (;;) {
+            const int n = 1 + below(23);
+            if (!clears.contains(n) || chance(30))
+                return n;
+        }
+    }
+
     void pressAnyButton() {
-        const int n = 1 + below(23);
+        const int n = pickButton();
         const QString name = QStringLiteral("Command%1").arg(n);
         describe(QStringLiteral("press %1").arg(name));
         prepareDialogsAndPaths();
@@ -532,6 +546,9 @@ private:
                 expected.removeAt(index);
             check(now1 == expected, QStringLiteral("Remove Selected gave %1, expected %2")
                                         .arg(show(now1), show(expected)));
+            check(
+                list("list1").ListIndex() == -1,
+                QStringLiteral("Remove Selected left ListIndex %1").arg(list("list1").ListIndex()));
             checkCountLabel();
             break;
         }
@@ -542,16 +559,26 @@ private:
             checkCountLabel();
             break;
         case 5: {
+            // The current item stays current where it survives, a later copy takes it away.
+            const int current = before.lists.value(QStringLiteral("list1")).index;
             QStringList expected;
+            int expectedIndex = -1;
             QSet<QString> seen;
-            for (const QString& item : list1) {
-                if (!seen.contains(item)) {
-                    seen.insert(item);
-                    expected << item;
-                }
+            for (int i = 0; i < list1.size(); ++i) {
+                if (seen.contains(list1.at(i)))
+                    continue;
+                seen.insert(list1.at(i));
+                if (i == current)
+                    expectedIndex = static_cast<int>(expected.size());
+                expected << list1.at(i);
             }
             check(now1 == expected, QStringLiteral("Kill Duplicates gave %1, expected %2")
                                         .arg(show(now1), show(expected)));
+            check(list("list1").ListIndex() == expectedIndex,
+                  QStringLiteral("Kill Duplicates left ListIndex %1, expected %2 (was %3)")
+                      .arg(list("list1").ListIndex())
+                      .arg(expectedIndex)
+                      .arg(current));
             checkCountLabel();
             break;
         }
@@ -695,7 +722,12 @@ private:
         return widget->visualItemRect(widget->item(row)).center();
     }
 
+    // Any list, list1 more often: its panel has the most routines that remove items.
+    QString pickList() { return chance(30) ? QStringLiteral("list1") : pickOf(m_lists); }
+
     QString pickListWithItems() {
+        if (chance(30) && list("list1").ListCount() > 0)
+            return QStringLiteral("list1");
         QStringList candidates;
         for (const QString& name : std::as_const(m_lists)) {
             if (list(name).ListCount() > 0)
@@ -1148,11 +1180,21 @@ private:
     }
 
     void addFewItems() {
-        const QString name = pickOf(m_lists);
+        const QString name = pickList();
         const int n = 1 + below(12);
         describe(QStringLiteral("AddItem %1 texts to %2").arg(n).arg(name));
-        for (int k = 0; k < n; ++k)
-            addChecked(list(name), randomText());
+        QtListBox& box = list(name);
+        for (int k = 0; k < n; ++k) {
+            // Often a copy of an item already there, now and then in other letters, so that
+            // duplicate removal and the case-blind membership test have work to do.
+            QString text = randomText();
+            if (box.ListCount() > 0 && chance(50)) {
+                text = box.List(static_cast<ListBox::Index>(below(box.ListCount())));
+                if (chance(30))
+                    text = text.toUpper();
+            }
+            addChecked(box, text);
+        }
         if (name == QLatin1String("List5"))
             m_anchorValid = false;
     }
@@ -1214,6 +1256,7 @@ private:
     int m_unpredictable = 0;
     int m_fullLists = 0;
     QString m_keptFile;
+    QHash<QString, QStringList> m_comparedItems;
     Clock::duration m_slowest{};
     QString m_slowestAction;
 
