@@ -113,8 +113,14 @@ void MemoryListBox::userSetSelected(Index row, bool selected) {
 void MemoryListBox::AddItem(const QString& item) {
     if (ListCount() >= MaxCount)
         throw Failure(Failure::ListFull, QStringLiteral("The list is full (32767 items)"));
-    if (m_folded)
-        ++(*m_folded)[folded(item)];
+    if (m_folded) {
+        Folded& entry = (*m_folded)[folded(item)];
+        if (m_settings.sorted)
+            m_firstRowsKnown = false;
+        else if (entry.count == 0)
+            entry.firstRow = static_cast<int>(m_items.size());
+        ++entry.count;
+    }
     if (m_settings.sorted) {
         m_pending.append(item);
         itemsPending();
@@ -202,9 +208,10 @@ void MemoryListBox::RemoveItems(const QList<Index>& rows) {
     if (m_folded) {
         for (const Index row : rows) {
             auto it = m_folded->find(folded(m_items.at(row)));
-            if (--it.value() == 0)
+            if (--it.value().count == 0)
                 m_folded->erase(it);
         }
+        m_firstRowsKnown = false;
     }
     // Compact in one pass: a removal never moves an item still to be visited.
     qsizetype write = rows.front();
@@ -233,8 +240,10 @@ void MemoryListBox::Clear() {
     m_pending.clear();
     m_selected.clear();
     m_listIndex = -1;
-    if (m_folded)
+    if (m_folded) {
         m_folded->clear();
+        m_firstRowsKnown = true;
+    }
     itemsChanged({Change::Cleared, -1, {}});
 }
 
@@ -251,30 +260,44 @@ void MemoryListBox::setText(const QString& text) {
         makeCurrent(row);
 }
 
-QHash<QString, int>& MemoryListBox::foldedIndex() const {
+QHash<QString, MemoryListBox::Folded>& MemoryListBox::foldedIndex() const {
     if (!m_folded) {
         m_folded.emplace();
         m_folded->reserve(m_items.size());
-        for (const QString& item : std::as_const(m_items))
-            ++(*m_folded)[folded(item)];
+        for (qsizetype row = 0; row < m_items.size(); ++row) {
+            Folded& entry = (*m_folded)[folded(m_items.at(row))];
+            if (entry.count++ == 0)
+                entry.firstRow = static_cast<int>(row);
+        }
+        m_firstRowsKnown = true;
     }
     return *m_folded;
 }
 
+// The index answers without touching the items when no item matches, when one does, and when
+// the first matching row is where the search begins or after it. Only a text held several
+// times with its first row before the start needs a look at the rows after the start.
 ListBox::Index MemoryListBox::FindStringExact(Index start, const QString& text) const {
     settle();
     const QString wanted = folded(text);
-    // The index answers the common case, no match at all, without touching the items.
-    if (!foldedIndex().contains(wanted))
+    auto it = foldedIndex().constFind(wanted);
+    if (it == m_folded->cend())
         return -1;
+    if (!m_firstRowsKnown) {
+        // Rows have moved since the index was built: build it anew.
+        m_folded.reset();
+        it = foldedIndex().constFind(wanted);
+    }
     const auto n = static_cast<int>(m_items.size());
     const int from = (start < -1 || start >= n) ? 0 : start + 1;
-    for (int k = 0; k < n; ++k) {
-        const int row = (from + k) % n;
+    const int first = it->firstRow;
+    if (first >= from || it->count == 1)
+        return static_cast<Index>(first);
+    for (int row = from; row < n; ++row) {
         if (folded(m_items.at(row)) == wanted)
             return static_cast<Index>(row);
     }
-    return -1;
+    return static_cast<Index>(first);
 }
 
 void MemoryListBox::SetHorizontalExtent(int pixels) {

@@ -65,7 +65,12 @@ private:
     void settle() const;
     void requireRow(Index i) const;
     void makeCurrent(Index row);
-    QHash<QString, int>& foldedIndex() const;
+    // Per case-folded text: how many items hold it, and the first row that does.
+    struct Folded {
+        int count = 0;
+        int firstRow = -1;
+    };
+    QHash<QString, Folded>& foldedIndex() const;
 
     QString m_name;
     Settings m_settings;
@@ -75,7 +80,9 @@ private:
     mutable QStringList m_items;
     mutable std::vector<char> m_selected;
     mutable QStringList m_pending;
-    mutable std::optional<QHash<QString, int>> m_folded;
+    mutable std::optional<QHash<QString, Folded>> m_folded;
+    // Counts follow every change; first rows only appends to an unsorted list.
+    mutable bool m_firstRowsKnown = false;
 };
 
 } // namespace quorvane

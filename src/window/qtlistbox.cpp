@@ -224,8 +224,20 @@ void QtListBox::onCurrentRowChanged(int row) {
 
 void QtListBox::onSelectionChanged(const QItemSelection& selected,
                                    const QItemSelection& deselected) {
-    if (m_applying || MultiSelect() == MultiSelectMode::None)
+    if (m_applying)
         return;
+    if (MultiSelect() == MultiSelectMode::None) {
+        // The selected item of a single-selection list is its current item. Qt may select an
+        // item without making it current (pressed beside the items, released on one), and Ctrl
+        // (click or Space) takes the selection off the current item: the item the user
+        // selected becomes current, and a selection taken away goes back.
+        const QModelIndexList rows = selected.indexes();
+        if (!rows.isEmpty())
+            userSetCurrent(static_cast<Index>(rows.front().row()));
+        m_dirty = true;
+        flush();
+        return;
+    }
     for (const QModelIndex& index : deselected.indexes())
         userSetSelected(static_cast<Index>(index.row()), false);
     for (const QModelIndex& index : selected.indexes())

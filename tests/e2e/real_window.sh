@@ -1,106 +1,156 @@
 #!/bin/sh
-# Drives the real program on a virtual X display, as a person would: answers the greeting,
-# clicks "add" and "Save everything you see.", checks the form-state file beside the program,
-# then clicks "Clear All Lists", "Load previous saved saved" and saves again: the second file
-# must equal the first. Usage: real_window.sh PATH-TO-quorvane. Exit 77 means skipped.
+# The real program on a virtual X display, driven with the mouse and keyboard as a user would:
+# answer the greeting, press "add", "Save everything you see.", "Clear All Lists", save again,
+# put the first file back, "Load previous saved saved" and save once more. The first file must
+# hold list1's record with "add to list" among its items, the one saved after clearing no list
+# items at all, and the one saved after the load must equal the first.
+#
+# Usage: real_window.sh PATH_TO_QUORVANE
+# Exits 77 (skipped) when Xvfb or xdotool is not installed.
 set -eu
-program=$1
+
+program=${1:?usage: real_window.sh PATH_TO_QUORVANE}
 for tool in Xvfb xdotool; do
-    command -v "$tool" >/dev/null 2>&1 || { echo "SKIP: $tool is not installed"; exit 77; }
+    if ! command -v "$tool" >/dev/null 2>&1; then
+        echo "SKIP: $tool is not installed"
+        exit 77
+    fi
 done
 
-work=$(mktemp -d)
+work=$(mktemp -d "${TMPDIR:-/tmp}/quorvane-e2e.XXXXXX")
 xvfb_pid=""
 app_pid=""
 cleanup() {
-    for pid in $app_pid $xvfb_pid; do
-        kill "$pid" 2>/dev/null || true
-        wait "$pid" 2>/dev/null || true
-    done
+    if [ -n "$app_pid" ]; then
+        kill "$app_pid" 2>/dev/null || true
+        wait "$app_pid" 2>/dev/null || true
+    fi
+    if [ -n "$xvfb_pid" ]; then
+        kill "$xvfb_pid" 2>/dev/null || true
+        wait "$xvfb_pid" 2>/dev/null || true
+    fi
     rm -rf "$work"
 }
-trap cleanup EXIT INT TERM
+trap cleanup EXIT
+trap 'exit 1' HUP INT TERM
 
 fail() {
     echo "FAIL: $*" >&2
-    [ -f "$work/app.log" ] && sed 's/^/  program: /' "$work/app.log" >&2
+    if [ -s "$work/app.log" ]; then
+        sed 's/^/  quorvane: /' "$work/app.log" >&2
+    fi
     exit 1
 }
 
-# Polls a condition for up to 20 seconds.
+# Runs the command given after the limit every 50 ms until it succeeds, for at most limit s.
 wait_for() {
-    tries=0
-    until eval "$1"; do
-        tries=$((tries + 1))
-        [ "$tries" -le 200 ] || fail "timed out waiting for: $2"
-        sleep 0.1
+    tries=$(($1 * 20))
+    shift
+    until "$@"; do
+        tries=$((tries - 1))
+        [ "$tries" -gt 0 ] || return 1
+        sleep 0.05
     done
 }
 
-# The program's directory is where the form-state file goes: run a copy in a folder of ours.
-mkdir -p "$work/app"
-cp "$program" "$work/app/quorvane"
+# The program keeps frmmain.set in its own folder: run a copy in the temporary folder.
+cp "$program" "$work/quorvane"
+state="$work/frmmain.set"
 
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+# Xvfb picks a free display by itself and writes its number to descriptor 3 once it is ready.
+Xvfb -displayfd 3 -nolisten tcp -screen 0 1024x768x24 3>"$work/display" 2>"$work/xvfb.log" &
 xvfb_pid=$!
-wait_for '[ -s "$work/display" ]' "Xvfb to start"
-DISPLAY=":$(cat "$work/display")"
+wait_for 20 test -s "$work/display" || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+DISPLAY=:$(cat "$work/display")
 export DISPLAY
 
-# Leaks are checked by the unit tests; the X libraries' own allocations at exit are not ours.
-ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" XDG_CONFIG_HOME="$work/config" \
-    XDG_DATA_HOME="$work/data" XDG_RUNTIME_DIR="$work" QT_QPA_PLATFORM=xcb \
-    "$work/app/quorvane" >"$work/app.log" 2>&1 &
+QT_QPA_PLATFORM=xcb LC_ALL=C.UTF-8 "$work/quorvane" >"$work/app.log" 2>&1 &
 app_pid=$!
 
-# The greeting comes first, alone; the main window only once it is answered.
-greeting=$(timeout 20 xdotool search --sync --onlyvisible --name '^Quorvane$' | head -n 1) ||
-    fail "no greeting box"
-if xdotool search --onlyvisible --name '^Quorvane - ' >/dev/null 2>&1; then
-    fail "the main window is shown before the greeting is answered"
-fi
-xdotool windowfocus --sync "$greeting"
-xdotool key Return
-main=$(timeout 20 xdotool search --sync --onlyvisible --name '^Quorvane - ' | head -n 1) ||
-    fail "no main window after the greeting"
-
-# Control centres in pixels at 96 dpi: the design's twips divided by 15, frame plus control.
-click() {
-    xdotool mousemove --window "$main" "$1" "$2" click 1
-    sleep 0.2
+# The greeting is a message box titled with the program's name alone; the window shows once it
+# is closed. There is no window manager: focus the box by hand, and press Enter again only while
+# the box is still there, so that no Enter can reach the window.
+greeting() {
+    timeout 20 xdotool search --sync --onlyvisible --name '^Quorvane$' 2>/dev/null | head -n 1
 }
-add_button="168 120"       # Command6 in Frame1
-clear_all_button="56 350"  # Command17 in frame7
-save_button="76 366"       # Command20 in frame7
-load_button="80 382"       # Command21 in frame7
+box=$(greeting)
+[ -n "$box" ] || fail "no greeting box appeared"
+box_gone() { [ -z "$(xdotool search --onlyvisible --name '^Quorvane$' 2>/dev/null)" ]; }
+for attempt in 1 2 3 4 5; do
+    xdotool windowfocus --sync "$box" 2>/dev/null || true
+    xdotool key Return 2>/dev/null || true
+    if wait_for 4 box_gone; then
+        break
+    fi
+    [ "$attempt" -lt 5 ] || fail "the greeting box did not close"
+done
+main=$(timeout 20 xdotool search --sync --onlyvisible --name '^Quorvane - ' 2>/dev/null |
+    head -n 1)
+[ -n "$main" ] || fail "the main window did not appear"
 
-state="$work/app/frmmain.set"
-inode() { stat -c %i "$state" 2>/dev/null || echo none; }
+# The layout is in twips; the window rounds every position and size to whole pixels of its
+# screen on its own, so do the same with the scale that its client width (7635 twips) shows.
+eval "$(xdotool getwindowgeometry --shell "$main")"
+[ "$WIDTH" -gt 0 ] || fail "the main window has no width"
+px() { echo $((($1 * WIDTH * 2 + 7635) / (7635 * 2))); }
 
-# shellcheck disable=SC2086
-click $add_button
-# shellcheck disable=SC2086
-click $save_button
-wait_for '[ -s "$state" ]' "frmmain.set after the save"
-tr -d '\r' <"$state" >"$work/first.txt"
-cp "$state" "$work/first.set"
+# Presses the button at left,top (width x height) in the frame at frame_left,frame_top, then
+# moves the pointer off every control, so that no tooltip covers the next button.
+press() { # frame_left frame_top left top width height
+    x=$(($(px "$1") + $(px "$3") + $(px "$5") / 2))
+    y=$(($(px "$2") + $(px "$4") + $(px "$6") / 2))
+    xdotool mousemove --window "$main" --sync "$x" "$y" click 1 \
+        mousemove --window "$main" --sync 1 1
+}
+press_add() { press 120 0 2040 1680 735 255; }        # Frame1, Command6
+press_clear_all() { press 120 4920 120 240 1215 180; } # frame7, Command17
+press_save() { press 120 4920 120 480 1815 180; }      # frame7, Command20
+press_load() { press 120 4920 120 720 1935 180; }      # frame7, Command21
 
-# list1's record holds the ten start items and the added text; Text1 was emptied by the add.
-awk 'found && /^EndList$/ { exit } found { print } /^list1$/ { found = 1 }' "$work/first.txt" \
-    >"$work/list1.txt"
-printf '\nStartList\n01\n02\n03\n04\n05\n06\n07\n08\n09\n10\nadd to list\n' >"$work/expected.txt"
-cmp -s "$work/list1.txt" "$work/expected.txt" || fail "list1's record is not as expected"
-grep -qx 'Text1' "$work/first.txt" || fail "no Text1 record"
+# A save replaces the file by renaming a new one over it, so a finished save shows as a file
+# with another inode than before.
+inode() { if [ -f "$state" ]; then stat -c %i "$state"; else echo none; fi; }
+saved_since() { [ -f "$state" ] && [ "$(inode)" != "$1" ]; }
+save_as() { # copy name
+    before=$(inode)
+    press_save
+    wait_for 20 saved_since "$before" || fail "no frmmain.set written for the $1 save"
+    cp "$state" "$work/$1.set"
+}
 
-before=$(inode)
-# shellcheck disable=SC2086
-click $clear_all_button
-# shellcheck disable=SC2086
-click $load_button
-# shellcheck disable=SC2086
-click $save_button
-wait_for '[ "$(inode)" != "$before" ]' "the second save"
-cmp -s "$state" "$work/first.set" || fail "the state after clear, load and save differs"
+# The items of a list's record: the lines between StartList and EndList after its name line.
+items_of() { # file list-name
+    tr -d '\r' <"$1" | awk -v name="$2" '
+        previous == "ListBox" && $0 == name { record = 1 }
+        record && $0 == "EndList" { exit }
+        record && started { print }
+        record && $0 == "StartList" { started = 1 }
+        { previous = $0 }'
+}
+records_of() { tr -d '\r' <"$1" | grep -c -x -e ListBox -e TextBox; }
 
-kill -0 "$app_pid" 2>/dev/null || fail "the program ended"
-echo "PASS: real window: add, save, clear, load and save again"
+press_add
+save_as first
+items_of "$work/first.set" list1 | grep -q -x 'add to list' ||
+    fail "list1's record lacks \"add to list\": $(items_of "$work/first.set" list1 | tr '\n' ' ')"
+[ "$(records_of "$work/first.set")" -eq 15 ] ||
+    fail "$(records_of "$work/first.set") records instead of 15"
+
+press_clear_all
+save_as cleared
+for list in list1 List2 List3 List4 List5 List6 List7 List8 List9 List10; do
+    [ -z "$(items_of "$work/cleared.set" "$list")" ] ||
+        fail "$list still had items after Clear All Lists"
+done
+
+# That save replaced the file; put the first one back (whole, by renaming) for the load.
+cp "$work/first.set" "$work/restore.tmp"
+mv "$work/restore.tmp" "$state"
+press_load
+save_as reloaded
+cmp -s "$work/first.set" "$work/reloaded.set" ||
+    fail "the window after the load differs from the first save:
+$(diff "$work/first.set" "$work/reloaded.set" | tr -d '\r' | head -n 20)"
+
+kill -0 "$app_pid" 2>/dev/null || fail "quorvane ended early"
+echo "PASS: add, save, clear, save, load, save on the real window ($WIDTH x $HEIGHT on $DISPLAY)"

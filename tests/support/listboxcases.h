@@ -169,6 +169,53 @@ private slots:
         QCOMPARE(int(list.FindStringExact(static_cast<ListBox::Index>(start), text)), expected);
     }
 
+    // The search after edits made once it has run, so that what it learnt of the items must
+    // follow the rows that moved.
+    void findAfterEdits_data() {
+        QTest::addColumn<QStringList>("items");
+        QTest::addColumn<bool>("isSorted");
+        QTest::addColumn<int>("removed");
+        QTest::addColumn<QStringList>("added");
+        QTest::addColumn<int>("start");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("expected");
+        const QStringList ax{"a", "x"};
+        QTest::newRow("second copy appended, search past the first")
+            << ax << false << -1 << QStringList{"A"} << 0 << "a" << 2;
+        QTest::newRow("second copy appended, search from the top")
+            << ax << false << -1 << QStringList{"A"} << -1 << "a" << 0;
+        QTest::newRow("search past every copy wraps to the first")
+            << QStringList{"x", "a"} << false << -1 << QStringList{"a"} << 2 << "a" << 1;
+        QTest::newRow("removal above moves the first copy")
+            << QStringList{"x", "a", "y", "a"} << false << 0 << QStringList{} << -1 << "a" << 0;
+        QTest::newRow("first copy removed")
+            << QStringList{"a", "x", "a"} << false << 0 << QStringList{} << -1 << "a" << 1;
+        QTest::newRow("sorted add before the first copy")
+            << QStringList{"b", "c"} << true << -1 << QStringList{"a", "B"} << -1 << "b" << 1;
+        QTest::newRow("sorted adds, search past the first copy")
+            << QStringList{"b", "c"} << true << -1 << QStringList{"a", "B"} << 1 << "b" << 2;
+        QTest::newRow("appended after a removal")
+            << QStringList{"a", "b"} << false << 0 << QStringList{"a"} << 0 << "A" << 1;
+    }
+    void findAfterEdits() {
+        QFETCH(QStringList, items);
+        QFETCH(bool, isSorted);
+        QFETCH(int, removed);
+        QFETCH(QStringList, added);
+        QFETCH(int, start);
+        QFETCH(QString, text);
+        QFETCH(int, expected);
+        MemoryForm form("f");
+        ListBox& list = filled(form, items, isSorted ? sorted() : ListBox::Settings{});
+        QCOMPARE(list.FindStringExact(-1, "no such item"), -1);
+        if (removed >= 0)
+            list.RemoveItem(static_cast<ListBox::Index>(removed));
+        for (const QString& item : added)
+            list.AddItem(item);
+        QCOMPARE(int(list.FindStringExact(static_cast<ListBox::Index>(start), text)), expected);
+        verifyShown(list);
+    }
+
     void findFollowsEdits() {
         MemoryForm form("f");
         ListBox& list = filled(form, {"a", "b"});

@@ -109,6 +109,52 @@ private slots:
         verifyShown(*shown.list);
     }
 
+    // Qt lets Ctrl take the selection off the current item of a single-selection list; the
+    // model keeps it selected, and so must the widget.
+    void singleSelectionStaysOnTheCurrentItem_data() {
+        QTest::addColumn<QString>("action");
+        QTest::newRow("Ctrl click on the current item") << "ctrl click";
+        QTest::newRow("Ctrl Shift click on the current item") << "ctrl shift click";
+        QTest::newRow("Ctrl Space") << "ctrl space";
+        QTest::newRow("click below the items") << "click below";
+    }
+    void singleSelectionStaysOnTheCurrentItem() {
+        QFETCH(QString, action);
+        Shown shown({}, {"a", "b", "c"});
+        shown.click(1);
+        if (action == "ctrl click")
+            shown.click(1, Qt::ControlModifier);
+        else if (action == "ctrl shift click")
+            shown.click(1, Qt::ControlModifier | Qt::ShiftModifier);
+        else if (action == "ctrl space")
+            QTest::keyClick(shown.widget.get(), Qt::Key_Space, Qt::ControlModifier);
+        else
+            QTest::mouseClick(shown.widget->viewport(), Qt::LeftButton, {},
+                              QPoint(10, shown.widget->viewport()->height() - 2));
+        QCOMPARE(shown.list->ListIndex(), 1);
+        QCOMPARE(shown.widget->selectedItems(), QList<QListWidgetItem*>{shown.widget->item(1)});
+        verifyShown(*shown.list);
+    }
+
+    // Pressed where there is no item and released on one: Qt selects that item without making
+    // it current; a single-selection list makes it current, once.
+    void pressBesideAndReleaseOnAnItem() {
+        Shown shown({}, {"a", "b", "c"});
+        shown.click(0);
+        int clicks = 0;
+        shown.list->setClickHandler([&] { ++clicks; });
+        QWidget* viewport = shown.widget->viewport();
+        const QPoint below(10, viewport->height() - 2);
+        QVERIFY(!shown.widget->indexAt(below).isValid());
+        QTest::mousePress(viewport, Qt::LeftButton, {}, below);
+        QTest::mouseRelease(viewport, Qt::LeftButton, {},
+                            shown.widget->visualItemRect(shown.widget->item(1)).center());
+        QCOMPARE(shown.list->ListIndex(), 1);
+        QCOMPARE(clicks, 1);
+        QCOMPARE(shown.widget->selectedItems(), QList<QListWidgetItem*>{shown.widget->item(1)});
+        verifyShown(*shown.list);
+    }
+
     void inputSeesCodeChangesAtOnce() {
         Shown shown({}, {"a"});
         shown.list->AddItem("b");
