@@ -30,6 +30,19 @@ public:
         size.setWidth(extent > 0 ? extent : 1);
         return size;
     }
+
+    // A list box shows every item on one line. An item that holds line breaks would otherwise
+    // be drawn as several lines and, the rows being of one size taken from the last item, make
+    // every row that tall.
+    QString displayText(const QVariant& value, const QLocale& locale) const override {
+        QString text = QStyledItemDelegate::displayText(value, locale);
+        for (QChar& c : text) {
+            if (c == u'\r' || c == u'\n' || c == QChar::LineSeparator ||
+                c == QChar::ParagraphSeparator)
+                c = u' ';
+        }
+        return text;
+    }
 };
 
 QtListBox::QtListBox(const QString& name, Settings settings, Form* parent, QListWidget* widget)

@@ -155,6 +155,35 @@ private slots:
         verifyShown(*shown.list);
     }
 
+    // An item may hold line breaks (a quoted field of a list file can span lines, up to the
+    // file's end when its quote is never closed). It still shows on one line, and the rows keep
+    // their height (Qt takes every row's from the last item), so every item can be clicked.
+    void itemWithLineBreaksKeepsRowsOneLineHigh_data() {
+        QTest::addColumn<int>("at");
+        QTest::newRow("first item") << 0;
+        QTest::newRow("last item") << 2;
+    }
+    void itemWithLineBreaksKeepsRowsOneLineHigh() {
+        QFETCH(int, at);
+        QString tall = "first";
+        for (int k = 0; k < 50; ++k)
+            tall += k % 2 ? "\r\nline" : "\nline\r";
+        QStringList items{"a", "b", "c"};
+        items[at] = tall;
+        Shown plain({}, {"a", "b", "c"});
+        Shown shown({}, items);
+        plain.widget->doItemsLayout();
+        shown.widget->doItemsLayout();
+        const int rowHeight = plain.widget->visualItemRect(plain.widget->item(1)).height();
+        for (int row = 0; row < 3; ++row)
+            QCOMPARE(shown.widget->visualItemRect(shown.widget->item(row)).height(), rowHeight);
+        const int other = at == 0 ? 1 : 0;
+        shown.click(other);
+        QCOMPARE(shown.list->ListIndex(), other);
+        QCOMPARE(shown.widget->item(at)->text(), tall);
+        verifyShown(*shown.list);
+    }
+
     void inputSeesCodeChangesAtOnce() {
         Shown shown({}, {"a"});
         shown.list->AddItem("b");

@@ -6,7 +6,9 @@
 // an item the program lost from one the format itself gives up.
 
 #include "frmmain.h"
+#include "memorylistbox.h"
 
+#include <algorithm>
 #include <optional>
 #include <QMap>
 #include <QRegularExpression>
@@ -17,6 +19,7 @@ namespace quorvane::test {
 struct ListState {
     QStringList items;
     int index = -1;
+    bool sorted = false;
     friend bool operator==(const ListState&, const ListState&) = default;
 };
 
@@ -36,6 +39,7 @@ inline WindowState captureState(const frmmain& window) {
             for (int i = 0; i < list->ListCount(); ++i)
                 saved.items << list->List(static_cast<ListBox::Index>(i));
             saved.index = list->ListIndex();
+            saved.sorted = list->Sorted();
         }
     }
     return state;
@@ -79,7 +83,8 @@ inline std::optional<qint64> indexFromLine(const QString& line) {
 
 } // namespace detail
 
-// saved: the window just before the save. pairMirror: whether List3's Click selects the item at
+// saved: the window just before the save, reloaded into a window whose lists are all empty.
+// pairMirror: whether List3's Click selects the item at
 // the same index in List4 (the load raises it when it restores List3's current item).
 inline RoundTrip afterFormStateRoundTrip(const WindowState& saved, bool pairMirror) {
     using detail::fileLines;
@@ -120,6 +125,11 @@ inline RoundTrip afterFormStateRoundTrip(const WindowState& saved, bool pairMirr
             back.refusedItems += static_cast<int>(loaded.items.size() - ListBox::MaxCount);
             loaded.items.resize(ListBox::MaxCount);
         }
+        // A sorted list puts each line in its place, after those equal to it: the saved order
+        // stays unless an item's line breaks made lines out of order.
+        loaded.sorted = list.sorted;
+        if (list.sorted)
+            std::stable_sort(loaded.items.begin(), loaded.items.end(), MemoryListBox::sortsBefore);
         std::optional<qint64> index = list.index;
         if (end >= 0) {
             index = detail::indexFromLine(end + 1 < lines.size() ? lines.at(end + 1)
@@ -139,7 +149,9 @@ inline RoundTrip afterFormStateRoundTrip(const WindowState& saved, bool pairMirr
             ++back.indexErrors;
         }
     }
-    // List4's record comes first; List3's restored current item then moves List4's.
+    // List4's record comes first; List3's restored current item then moves List4's. (List4's
+    // own restore selects nothing in List3, which is still empty then: the lists are emptied
+    // before the load.)
     const ListState& list3 = back.state.lists[QStringLiteral("List3")];
     ListState& list4 = back.state.lists[QStringLiteral("List4")];
     if (pairMirror && list3.index >= 0 && list3.index < list4.items.size())
