@@ -118,6 +118,25 @@ Sample search(int n) {
     return s;
 }
 
+// The same search again: every item is in List6 already, so each test finds its text.
+Sample searchAgain(int n) {
+    const QStringList items = randomTexts(n);
+    BenchWindow w;
+    fillList5(w, items);
+    w.window.textBox("Text5").setText(QString());
+    Sample s;
+    s.floor = plainAdds(w, items);
+    w.window.button("Command16").click();
+    w.settle();
+    s.ours = timeMs([&] {
+        w.window.button("Command16").click();
+        w.settle();
+    });
+    if (w.list("List6").ListCount() != n)
+        qFatal("the second search changed List6");
+    return s;
+}
+
 Sample drop(int n) {
     const QStringList items = randomTexts(n);
     BenchWindow w;
@@ -293,6 +312,8 @@ const Registrar r5({"Kill Duplicates (doubles) on list1 with half repeats",
                     "dedupe a vector and one addItems", 5.0, false, killDuplicates});
 const Registrar r6({"search with an empty text into an empty List6", "n AddItem on List6", 5.0,
                     false, search});
+const Registrar r6again({"the same search again with every item already in List6",
+                         "n AddItem on List6", 5.0, false, searchAgain});
 const Registrar r7({"drop of a payload naming all List5 items", "n AddItem on List6", 5.0, false,
                     drop});
 const Registrar r8({"SaveFormState with all ten lists full", "write the bytes in one call", 5.0,

@@ -1,14 +1,14 @@
 # Time (or memory) against n for every operation, ours beside its floor. Called by
 # scripts/bench with csv and png set. Columns: index, operation, n, ours, floor, ratio, goal.
 set datafile separator ","
-set terminal pngcairo size 1500,1100 font "Liberation Sans,9"
+set terminal pngcairo size 1500,1350 font "Liberation Sans,9"
 set output png
 set key top left box opaque
 set grid
 set xlabel "n (items a list)"
 set xtics ("1k" 1024, "4k" 4096, "16k" 16384, "32k" 32767)
 count = int(system("tail -n +2 ".csv." | cut -d, -f1 | sort -un | wc -l"))
-set multiplot layout 4,3 title "Quorvane: cost against n, ours and its floor measured in the same run"
+set multiplot layout 5,3 title "Quorvane: cost against n, ours and its floor measured in the same run"
 do for [i=1:count] {
     name = system(sprintf("awk -F, '$1==%d {gsub(/\"/, \"\", $2); print $2; exit}' %s", i, csv))
     set title name noenhanced
