@@ -2,6 +2,7 @@
 
 #include "failure.h"
 #include "fieldreader.h"
+#include "formsnapshot.h"
 #include "formstate.h"
 #include "listfile.h"
 #include "memoryform.h"
@@ -29,12 +30,8 @@ QString writeInput(const QString& path, QByteArrayView bytes) {
     return {};
 }
 
-QStringList itemsOf(const ListBox& list) {
-    QStringList items;
-    for (int i = 0; i < list.ListCount(); ++i)
-        items << list.List(static_cast<ListBox::Index>(i));
-    return items;
-}
+using test::itemsOf;
+using test::snapshot;
 
 // What a sorted list holds after these adds: equal items stay in the order they came.
 QStringList sortedStably(QStringList items) {
@@ -136,32 +133,6 @@ struct FuzzForm {
     MemoryTextBox& firstTwin = form.add<MemoryTextBox>(QStringLiteral("Twin"), "first");
     MemoryTextBox& lastTwin = form.add<MemoryTextBox>(QStringLiteral("Twin"), "second");
 };
-
-// Everything a load may change, control by control.
-QStringList snapshot(const Form& window) {
-    QStringList out;
-    for (Control* control : window.controls()) {
-        QString state = control->Name() + QLatin1Char(':');
-        if (auto* box = control->as<TextBox>()) {
-            state += QLatin1String("text=") + box->Text();
-        } else if (auto* list = control->as<ListBox>()) {
-            state += QLatin1String("items=") + itemsOf(*list).join(QLatin1Char('|')) +
-                     QLatin1String(" index=") + QString::number(list->ListIndex());
-        } else if (auto* box = control->as<CheckBox>()) {
-            state += QLatin1String("value=") + box->Value();
-        } else if (auto* button = control->as<OptionButton>()) {
-            state += QLatin1String("value=") + button->Value();
-        } else if (auto* combo = control->as<ComboBox>()) {
-            QStringList items;
-            for (int i = 0; i < combo->ListCount(); ++i)
-                items << combo->List(i);
-            state += QLatin1String("text=") + combo->Text() + QLatin1String(" items=") +
-                     items.join(QLatin1Char('|'));
-        }
-        out << state;
-    }
-    return out;
-}
 
 QString listState(const ListBox& list) {
     const int count = list.ListCount();

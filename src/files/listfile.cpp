@@ -1,7 +1,7 @@
 #include "listfile.h"
 
 #include "failure.h"
-#include "fieldreader.h"
+#include "fieldsource.h"
 #include "listbox.h"
 #include "replacetext.h"
 #include "textfile.h"
@@ -18,17 +18,6 @@ QStringList itemsOf(const ListBox& list) {
     for (int i = 0; i < n; ++i)
         items.append(list.List(static_cast<ListBox::Index>(i)));
     return items;
-}
-
-void addQuietly(ListBox& list, const QString& item) {
-    // A full list refuses the item; the rest of the file is still offered. Asking first spares
-    // a big file one thrown refusal per field, which cost more than reading the field.
-    if (list.ListCount() >= ListBox::MaxCount)
-        return;
-    try {
-        list.AddItem(item);
-    } catch (const Failure&) {
-    }
 }
 
 void yieldQuietly(Yield& yield) {
@@ -51,26 +40,16 @@ void SaveListToPath(const QString& path, const ListBox& list) {
 }
 
 void LoadList(const QString& path, ListBox& list, Yield& yield) {
-    const std::optional<QString> text = TextFile::read(path);
-    if (!text)
-        return;
-    FieldReader reader(*text);
-    while (!reader.atEnd()) {
-        QString field = reader.next();
+    forEachFieldOf(path, [&](QString field) {
         addQuietly(list, ReplaceText(field, MailDomainSuffix, {}, yield));
-    }
+    });
 }
 
 void LoadListFromPath(const QString& path, ListBox& list, Yield& yield) {
-    const std::optional<QString> text = TextFile::read(path);
-    if (!text)
-        return;
-    FieldReader reader(*text);
-    while (!reader.atEnd()) {
-        const QString field = reader.next();
+    forEachFieldOf(path, [&](const QString& field) {
         yieldQuietly(yield);
         addQuietly(list, field);
-    }
+    });
 }
 
 } // namespace quorvane::ListTools

@@ -1,7 +1,7 @@
 #include "pairedlistfile.h"
 
 #include "failure.h"
-#include "fieldreader.h"
+#include "fieldsource.h"
 #include "fileexists.h"
 #include "listbox.h"
 #include "textfile.h"
@@ -59,18 +59,6 @@ std::optional<Pair> pairOf(QStringView field) {
     return std::nullopt;
 }
 
-// A full list is asked first rather than made to throw: see the list file's loader.
-bool hasRoom(const ListBox& list) {
-    return list.ListCount() < ListBox::MaxCount;
-}
-
-void addQuietly(ListBox& list, const QString& item) {
-    try {
-        list.AddItem(item);
-    } catch (const Failure&) {
-    }
-}
-
 } // namespace
 
 void SaveTwoLists(const ListBox& left, const ListBox& right, const QString& path) {
@@ -87,19 +75,14 @@ void SaveTwoLists(const ListBox& left, const ListBox& right, const QString& path
 void LoadTwoLists(ListBox& left, ListBox& right, const QString& path) {
     if (!FileExists(path))
         return;
-    const std::optional<QString> text = TextFile::read(path);
-    if (!text)
-        return;
-    FieldReader reader(*text);
-    while (!reader.atEnd()) {
-        const QString field = reader.next();
+    forEachFieldOf(path, [&](const QString& field) {
         // A pair goes into both lists or neither, so a full list never puts them out of step.
         const std::optional<Pair> pair = pairOf(field);
         if (pair && hasRoom(left) && hasRoom(right)) {
             addQuietly(left, pair->left);
             addQuietly(right, pair->right);
         }
-    }
+    });
 }
 
 } // namespace quorvane::ListTools

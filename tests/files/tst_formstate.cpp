@@ -1,4 +1,5 @@
 #include "failure.h"
+#include "formsnapshot.h"
 #include "formstate.h"
 #include "formstatefile.h"
 #include "listtools.h"
@@ -76,39 +77,6 @@ private:
     int m_lineCalls = 0;
     int m_commitCalls = 0;
 };
-
-QString joinItems(const QStringList& items) {
-    return items.join(QLatin1Char('|'));
-}
-
-// Everything the routines may change, control by control.
-QStringList snapshot(const Form& window) {
-    QStringList out;
-    for (Control* control : window.controls()) {
-        QString state = control->Name() + QLatin1Char(':');
-        if (auto* box = control->as<TextBox>()) {
-            state += QLatin1String("text=") + box->Text();
-        } else if (auto* list = control->as<ListBox>()) {
-            QStringList items;
-            for (int i = 0; i < list->ListCount(); ++i)
-                items << list->List(static_cast<ListBox::Index>(i));
-            state += QLatin1String("items=") + joinItems(items) + QLatin1String(" index=") +
-                     QString::number(list->ListIndex());
-        } else if (auto* box = control->as<CheckBox>()) {
-            state += QLatin1String("value=") + box->Value();
-        } else if (auto* button = control->as<OptionButton>()) {
-            state += QLatin1String("value=") + button->Value();
-        } else if (auto* combo = control->as<ComboBox>()) {
-            QStringList items;
-            for (int i = 0; i < combo->ListCount(); ++i)
-                items << combo->List(i);
-            state += QLatin1String("text=") + combo->Text() + QLatin1String(" items=") +
-                     joinItems(items);
-        }
-        out << state;
-    }
-    return out;
-}
 
 QByteArray readBytes(const QString& path) {
     QFile file(path);
