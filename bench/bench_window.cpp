@@ -49,10 +49,7 @@ Sample typedPathLoad(int n) {
     w.list("List2").Clear();
     w.window.textBox("Text2").setText(path);
     w.settle();
-    s.ours = timeMs([&] {
-        w.window.button("Command10").click();
-        w.settle();
-    });
+    s.ours = w.pressTimed("Command10");
     if (w.list("List2").ListCount() != n)
         qFatal("typed-path load added %d of %d", int(w.list("List2").ListCount()), n);
     return s;
@@ -70,10 +67,7 @@ Sample dialogLoad(int n) {
     w.list("List2").Clear();
     w.dialogs.script << path;
     w.settle();
-    s.ours = timeMs([&] {
-        w.window.button("Command7").click();
-        w.settle();
-    });
+    s.ours = w.pressTimed("Command7");
     if (w.list("List2").ListCount() != n || w.list("List2").List(0).contains('@'))
         qFatal("dialog load did not give the items without their suffix");
     return s;
@@ -109,10 +103,7 @@ Sample search(int n) {
     w.window.textBox("Text5").setText(QString());
     Sample s;
     s.floor = plainAdds(w, items);
-    s.ours = timeMs([&] {
-        w.window.button("Command16").click();
-        w.settle();
-    });
+    s.ours = w.pressTimed("Command16");
     if (w.list("List6").ListCount() != n)
         qFatal("search copied %d of %d", int(w.list("List6").ListCount()), n);
     return s;
@@ -128,10 +119,7 @@ Sample searchAgain(int n) {
     s.floor = plainAdds(w, items);
     w.window.button("Command16").click();
     w.settle();
-    s.ours = timeMs([&] {
-        w.window.button("Command16").click();
-        w.settle();
-    });
+    s.ours = w.pressTimed("Command16");
     if (w.list("List6").ListCount() != n)
         qFatal("the second search changed List6");
     return s;
@@ -293,10 +281,7 @@ Sample killDuplicates(int n) {
     for (const QString& text : texts)
         list1.AddItem(text);
     w.settle();
-    s.ours = timeMs([&] {
-        w.window.button("Command5").click();
-        w.settle();
-    });
+    s.ours = w.pressTimed("Command5");
     if (list1.ListCount() != n / 2 + n % 2)
         qFatal("Kill Duplicates left %d items", int(list1.ListCount()));
     return s;

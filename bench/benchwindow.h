@@ -1,5 +1,6 @@
 #pragma once
 
+#include "benchmark.h"
 #include "frmmain.h"
 #include "qtlistbox.h"
 #include "qtyield.h"
@@ -7,6 +8,7 @@
 #include "scriptedmessagebox.h"
 
 #include <QApplication>
+#include <QPushButton>
 #include <QTemporaryDir>
 
 namespace quorvane::bench {
@@ -25,6 +27,13 @@ struct BenchWindow {
         settle();
     }
     QtListBox& list(const QString& name) { return window.listBox(name); }
+    // Presses a button and lets the window show the outcome; the milliseconds it took.
+    double pressTimed(const QString& name) {
+        return timeMs([&] {
+            window.button(name).click();
+            settle();
+        });
+    }
     void settle() {
         for (Control* control : window.controls()) {
             if (auto* box = control->as<ListBox>())
