@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+
+namespace quorvane {
+
+// Where a rule ignores letter case, it means simple Unicode case folding, the same for every
+// user and locale. These are the only places that say how.
+
+// The key under which texts that are equal ignoring case meet.
+inline QString foldedCase(const QString& text) {
+    return text.toCaseFolded();
+}
+
+inline bool equalIgnoringCase(const QString& a, const QString& b) {
+    return QString::compare(a, b, Qt::CaseInsensitive) == 0;
+}
+
+// The order of a sorted list: letter case ignored, nothing else.
+inline bool sortsBefore(const QString& a, const QString& b) {
+    return QString::compare(a, b, Qt::CaseInsensitive) < 0;
+}
+
+inline bool containsIgnoringCase(const QString& text, const QString& part) {
+    return text.contains(part, Qt::CaseInsensitive);
+}
+
+} // namespace quorvane
