@@ -1,8 +1,7 @@
 #pragma once
 
-#include "failure.h"
 #include "fieldreader.h"
-#include "listbox.h"
+#include "listadds.h"
 #include "textfile.h"
 
 #include <optional>
@@ -10,7 +9,7 @@
 namespace quorvane {
 
 // What the list-file and paired-list loaders share: every field of a readable file in order
-// (a file that cannot be read gives none), and adds that skip a refusal without a word.
+// (a file that cannot be read gives none).
 template <class OnField> void forEachFieldOf(const QString& path, OnField&& onField) {
     const std::optional<QString> text = TextFile::read(path);
     if (!text)
@@ -18,21 +17,6 @@ template <class OnField> void forEachFieldOf(const QString& path, OnField&& onFi
     FieldReader reader(*text);
     while (!reader.atEnd())
         onField(reader.next());
-}
-
-// A full list is asked first rather than made to throw: a big file would otherwise cost one
-// thrown refusal per field, more than reading the field.
-inline bool hasRoom(const ListBox& list) {
-    return list.ListCount() < ListBox::MaxCount;
-}
-
-inline void addQuietly(ListBox& list, const QString& item) {
-    if (!hasRoom(list))
-        return;
-    try {
-        list.AddItem(item);
-    } catch (const Failure&) {
-    }
 }
 
 } // namespace quorvane

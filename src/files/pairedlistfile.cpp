@@ -78,10 +78,8 @@ void LoadTwoLists(ListBox& left, ListBox& right, const QString& path) {
     forEachFieldOf(path, [&](const QString& field) {
         // A pair goes into both lists or neither, so a full list never puts them out of step.
         const std::optional<Pair> pair = pairOf(field);
-        if (pair && hasRoom(left) && hasRoom(right)) {
-            addQuietly(left, pair->left);
-            addQuietly(right, pair->right);
-        }
+        if (pair)
+            addPair(left, right, pair->left, pair->right);
     });
 }
 

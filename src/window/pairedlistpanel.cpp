@@ -3,6 +3,7 @@
 #include "failure.h"
 #include "fileexists.h"
 #include "frmmain.h"
+#include "listadds.h"
 #include "pairedlistfile.h"
 #include "qtlistbox.h"
 #include "qttextbox.h"
@@ -180,13 +181,9 @@ void PairedListPanel::refreshStatus() {
     m_Label4.setText(u"list1:%1 list2:%2"_s.arg(m_List3.ListCount()).arg(m_List4.ListCount()));
 }
 
-// A pair goes into both lists or into neither: with one list full, adding to the other alone
-// would shift every later pair out of step.
+// With one list full, adding to the other alone would shift every later pair out of step.
 void PairedListPanel::Command11_Click() {
-    if (m_List3.ListCount() < ListBox::MaxCount && m_List4.ListCount() < ListBox::MaxCount) {
-        m_List3.AddItem(m_Text3.Text());
-        m_List4.AddItem(m_Text4.Text());
-    }
+    addPair(m_List3, m_List4, m_Text3.Text(), m_Text4.Text());
     refreshStatus();
 }
 
