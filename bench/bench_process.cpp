@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QProcess>
+#include <QStringListModel>
 #include <QTest>
 #include <QWidget>
 
@@ -27,6 +28,7 @@ double statusBytes(const char* field) {
     return 0;
 }
 
+// The figure a probe printed; for a start probe the wall time of the whole process.
 double runProbe(const QString& probe, int n) {
     QProcess process;
     QElapsedTimer wall;
@@ -36,39 +38,33 @@ double runProbe(const QString& probe, int n) {
     if (!process.waitForFinished(120000) || process.exitCode() != 0)
         qFatal("probe %s failed: %s", qPrintable(probe), process.readAllStandardError().data());
     const double elapsedMs = static_cast<double>(wall.nsecsElapsed()) / 1e6;
-    const double figure = process.readAllStandardOutput().trimmed().toDouble();
-    return probe.startsWith("start") ? elapsedMs : figure;
+    const double value = process.readAllStandardOutput().trimmed().toDouble();
+    return probe.startsWith("start") ? elapsedMs : value;
 }
 
-// From starting the process to the window on the screen, as the user waits for it: loading
-// the program and Qt, the platform, then the window. The probe ends the process at once.
-Sample start(int) {
-    return {runProbe("start-ours", 0), runProbe("start-floor", 0)};
+std::vector<Result> start(int, int repeats) {
+    std::vector<double> ours, label, bare;
+    for (int r = 0; r < repeats; ++r) {
+        ours.push_back(runProbe("start-ours", 0));
+        label.push_back(runProbe("start-label", 0));
+        bare.push_back(runProbe("start-bare", 0));
+    }
+    return {{"start until the loaded window is shown", "same-size window showing one label",
+             Stats::of(ours), Stats::of(label), Goal::Ratio, 1.3},
+            {"(diagnostic) start against a bare window", "a bare QWidget of the same size",
+             Stats::of(ours), Stats::of(bare), Goal::Diagnostic, 0}};
 }
 
 Sample memory(int n) {
     return {runProbe("memory-ours", n), runProbe("memory-floor", n)};
 }
 
-// Showing any text first loads the system's font configuration, which a bare widget never
-// does; this floor pays it too.
-Sample startAgainstText(int) {
-    return {runProbe("start-ours", 0), runProbe("start-label", 0)};
-}
-
-const Registrar r1({"start until the loaded window is shown",
-                    "a bare QWidget of the same size shown", 1.5, false, start});
-const Registrar r1text({"(diagnostic) start against a window that shows one label",
-                        "a QWidget with one QLabel shown", 1.5, false, startAgainstText});
-const Registrar r10({"peak memory growth with all ten lists full", "the strings in QStringLists",
-                     4.0, true, memory});
-
-} // namespace
+const CheckRegistrar c1({"start", start});
+const Registrar r10({"peak memory growth with all ten lists full",
+                     "ten QStringListModels shown in QListViews", Goal::Ratio, 1.5, true, memory});
 
 // Lets the first paint happen, prints the time since main began and ends the process at once,
 // so that no tear-down counts.
-namespace {
-
 [[noreturn]] void shownAfter(const QElapsedTimer& sinceMain) {
     QApplication::processEvents();
     std::printf("%.3f\n", static_cast<double>(sinceMain.nsecsElapsed()) / 1e6);
@@ -76,56 +72,58 @@ namespace {
     std::_Exit(0);
 }
 
-} // namespace
-
-double probe(const QString& name, int n, const QElapsedTimer& sinceMain) {
-    if (name == "start-ours") {
-        BenchWindow w;
-        if (!QTest::qWaitForWindowExposed(&w.window))
-            return -1;
-        shownAfter(sinceMain);
-    }
-    if (name == "start-floor") {
-        QWidget widget;
-        widget.setFixedSize(509, 413);
-        widget.show();
-        if (!QTest::qWaitForWindowExposed(&widget))
-            return -1;
-        shownAfter(sinceMain);
-    }
-    if (name == "start-label") {
-        QWidget widget;
-        widget.setFixedSize(509, 413);
+// The same size and font as the window (Arial at 6.75 points), so that it pays the same font
+// set-up.
+void showWindow(bool withLabel, const QElapsedTimer& sinceMain) {
+    QWidget widget;
+    widget.setFixedSize(509, 413);
+    if (withLabel) {
         QFont font(QStringLiteral("Arial"));
         font.setPointSizeF(6.75);
         widget.setFont(font);
         auto* label = new QLabel(QStringLiteral("lst count"), &widget);
         label->move(8, 16);
-        widget.show();
-        if (!QTest::qWaitForWindowExposed(&widget))
+    }
+    widget.show();
+    if (!QTest::qWaitForWindowExposed(&widget))
+        return;
+    shownAfter(sinceMain);
+}
+
+} // namespace
+
+double probe(const QString& name, int n, const QElapsedTimer& sinceMain) {
+    if (name == "start-ours") {
+        // As main() does, with boxes that answer at once; the objects end with the process.
+        auto* messages = new test::ScriptedMessageBox;
+        auto* dialogs = new test::ScriptedFileDialog;
+        auto* yield = new QtYield;
+        QTemporaryDir dir;
+        auto* window = new frmmain({*messages, *dialogs, *yield, dir.path()});
+        window->show();
+        if (!QTest::qWaitForWindowExposed(window))
             return -1;
+        dir.remove();
         shownAfter(sinceMain);
+    }
+    if (name == "start-label" || name == "start-bare") {
+        showWindow(name == "start-label", sinceMain);
+        return -1;
     }
     if (name == "memory-ours") {
         BenchWindow w;
         const double before = statusBytes("VmRSS:");
-        unsigned seed = 10;
-        for (Control* control : w.window.controls()) {
-            if (auto* list = control->as<ListBox>()) {
-                list->Clear();
-                for (const QString& item : randomTexts(n, ++seed))
-                    list->AddItem(item);
-            }
-        }
-        w.settle();
+        w.fillAll(n);
         return statusBytes("VmHWM:") - before;
     }
     if (name == "memory-floor") {
         BenchWindow w;
+        FloorWindow f(w);
         const double before = statusBytes("VmRSS:");
-        QList<QStringList> lists;
-        for (unsigned seed = 11; seed <= 20; ++seed)
-            lists << randomTexts(n, seed);
+        unsigned seed = 10;
+        for (const QString& list : listNames())
+            f.model(list).setStringList(randomTexts(n, ++seed));
+        f.settle();
         return statusBytes("VmHWM:") - before;
     }
     return -1;

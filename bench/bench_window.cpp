@@ -1,250 +1,154 @@
-// Whole actions of the main window, each against the cheapest way to reach the same result.
+// Whole actions of the main window, each from its input event until the changed lists have
+// been painted, against a floor that reaches the same visible result with plain Qt.
 
 #include "benchmark.h"
 #include "benchwindow.h"
-#include "formstate.h"
-#include "listtolistpanel.h"
-#include "listtools.h"
-#include "memoryform.h"
-#include "qttextbox.h"
 
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <QAbstractItemView>
+#include <QDir>
+#include <QDragEnterEvent>
 #include <QFile>
-#include <QListWidget>
+#include <QLineEdit>
+#include <QListView>
+#include <QMimeData>
 #include <QPushButton>
-#include <QSaveFile>
+#include <QSet>
+#include <QStringListModel>
+#include <QTest>
+#include <unistd.h>
 
 namespace quorvane::bench {
 namespace {
+
+const QString mailSuffix = QStringLiteral("@MailBox.Example");
 
 void writeLines(const QString& path, const QStringList& lines) {
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         qFatal("cannot write %s", qPrintable(path));
+    QByteArray bytes;
     for (const QString& line : lines)
-        file.write(line.toLatin1() + "\r\n");
+        bytes += line.toLatin1() + "\r\n";
+    file.write(bytes);
 }
 
-// n AddItem calls on a hidden list and n idle event-loop passes: what any load that yields
-// after every item costs at the least.
-double addsAndPasses(const QStringList& items) {
-    MemoryForm form("floor");
-    QListWidget widget;
-    QtListBox list("List2", {}, &form, &widget);
-    return timeMs([&] {
-        for (const QString& item : items) {
-            QApplication::processEvents();
-            list.AddItem(item);
-        }
-        list.flush();
-    });
+QByteArray readAll(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("cannot read %s", qPrintable(path));
+    return file.readAll();
 }
 
+QStringList linesOf(const QByteArray& bytes) {
+    QStringList lines = QString::fromLatin1(bytes).split(QStringLiteral("\r\n"));
+    if (!lines.isEmpty() && lines.back().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+void expectCount(BenchWindow& w, const QString& name, int n, const char* what) {
+    const int count = w.list(name).ListCount();
+    if (count != n)
+        qFatal("%s: %s holds %d items, not %d", what, qPrintable(name), count, n);
+}
+
+// A typed-path load yields after every line; its floor passes the event loop as often.
 Sample typedPathLoad(int n) {
     const QStringList items = randomTexts(n);
-    Sample s;
-    s.floor = addsAndPasses(items);
     BenchWindow w;
+    FloorWindow f(w);
     const QString path = w.dir.filePath("items.lst");
     writeLines(path, items);
     w.list("List2").Clear();
-    w.window.textBox("Text2").setText(path);
+    w.lineEdit("Text2").setText(path);
     w.settle();
-    s.ours = w.pressTimed("Command10");
-    if (w.list("List2").ListCount() != n)
-        qFatal("typed-path load added %d of %d", int(w.list("List2").ListCount()), n);
+    Sample s;
+    s.ours = w.press("Command10", {{"List2", n}});
+    expectCount(w, "List2", n, "typed-path load");
+    f.onClick = [&] {
+        QStringList lines;
+        for (const QString& line : linesOf(readAll(path))) {
+            QCoreApplication::processEvents();
+            lines << line;
+        }
+        f.model("List2").setStringList(lines);
+    };
+    s.floor = f.press({{"List2", n}});
     return s;
 }
 
+// The dialog load passes the event loop once for every suffix it removes.
 Sample dialogLoad(int n) {
     QStringList lines = randomTexts(n);
     for (QString& line : lines)
-        line += "@MailBox.Example";
-    Sample s;
-    s.floor = addsAndPasses(randomTexts(n));
+        line += mailSuffix;
     BenchWindow w;
+    FloorWindow f(w);
     const QString path = w.dir.filePath("mail.lst");
     writeLines(path, lines);
     w.list("List2").Clear();
+    w.settle();
     w.dialogs.script << path;
-    w.settle();
-    s.ours = w.pressTimed("Command7");
-    if (w.list("List2").ListCount() != n || w.list("List2").List(0).contains('@'))
-        qFatal("dialog load did not give the items without their suffix");
-    return s;
-}
-
-// n plain AddItem calls on the emptied List6 of a shown window.
-double plainAdds(BenchWindow& w, const QStringList& items) {
-    QtListBox& list6 = w.list("List6");
-    list6.Clear();
-    w.settle();
-    const double ms = timeMs([&] {
-        for (const QString& item : items)
-            list6.AddItem(item);
-        w.settle();
-    });
-    list6.Clear();
-    w.settle();
-    return ms;
-}
-
-void fillList5(BenchWindow& w, const QStringList& items) {
-    QtListBox& list5 = w.list("List5");
-    list5.Clear();
-    for (const QString& item : items)
-        list5.AddItem(item);
-    w.settle();
-}
-
-Sample search(int n) {
-    const QStringList items = randomTexts(n);
-    BenchWindow w;
-    fillList5(w, items);
-    w.window.textBox("Text5").setText(QString());
     Sample s;
-    s.floor = plainAdds(w, items);
-    s.ours = w.pressTimed("Command16");
-    if (w.list("List6").ListCount() != n)
-        qFatal("search copied %d of %d", int(w.list("List6").ListCount()), n);
-    return s;
-}
-
-// The same search again: every item is in List6 already, so each test finds its text.
-Sample searchAgain(int n) {
-    const QStringList items = randomTexts(n);
-    BenchWindow w;
-    fillList5(w, items);
-    w.window.textBox("Text5").setText(QString());
-    Sample s;
-    s.floor = plainAdds(w, items);
-    w.window.button("Command16").click();
-    w.settle();
-    s.ours = w.pressTimed("Command16");
-    if (w.list("List6").ListCount() != n)
-        qFatal("the second search changed List6");
-    return s;
-}
-
-Sample drop(int n) {
-    const QStringList items = randomTexts(n);
-    BenchWindow w;
-    fillList5(w, items);
-    QStringList pieces;
-    for (int i = 0; i < n; ++i)
-        pieces << QString::number(i);
-    const QString payload = pieces.join('|');
-    Sample s;
-    s.floor = plainAdds(w, items);
-    s.ours = timeMs([&] {
-        w.window.listToListPanel().copyNamedItems(payload);
-        w.settle();
-    });
-    if (w.list("List6").ListCount() != n)
-        qFatal("drop copied %d of %d", int(w.list("List6").ListCount()), n);
-    return s;
-}
-
-void fillAllLists(BenchWindow& w, int n) {
-    int seed = 10;
-    for (Control* control : w.window.controls()) {
-        if (auto* list = control->as<ListBox>()) {
-            list->Clear();
-            for (const QString& item : randomTexts(n, static_cast<unsigned>(++seed)))
-                list->AddItem(item);
+    s.ours = w.press("Command7", {{"List2", n}});
+    expectCount(w, "List2", n, "dialog load");
+    if (w.list("List2").List(0).contains('@'))
+        qFatal("dialog load kept the suffix");
+    f.onClick = [&] {
+        QStringList items;
+        for (QString line : linesOf(readAll(path))) {
+            QCoreApplication::processEvents();
+            items << line.replace(mailSuffix, QString(), Qt::CaseInsensitive);
         }
-    }
-    w.settle();
-}
-
-// With safeFloor the floor writes the bytes as the save does, to a temporary file that is
-// flushed to disk and renamed over the old one; otherwise with one plain write.
-Sample saveFormState(int n, bool safeFloor) {
-    BenchWindow w;
-    fillAllLists(w, n);
-    const QString path = ListTools::formStatePath(w.window, w.dir.path());
-    Sample s;
-    s.ours = timeMs([&] { ListTools::SaveFormState(w.window, w.dir.path(), w.messages); });
-    QFile saved(path);
-    if (!saved.open(QIODevice::ReadOnly))
-        qFatal("no form-state file");
-    const QByteArray bytes = saved.readAll();
-    saved.close();
-    s.floor = timeMs([&] {
-        if (safeFloor) {
-            QSaveFile file(w.dir.filePath("floor.set"));
-            if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size())
-                file.commit();
-        } else {
-            QFile file(w.dir.filePath("floor.set"));
-            if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-                file.write(bytes);
-        }
-    });
+        f.model("List2").setStringList(items);
+    };
+    s.floor = f.press({{"List2", n}});
     return s;
 }
 
-Sample loadFormState(int n) {
-    BenchWindow w;
-    fillAllLists(w, n);
-    ListTools::SaveFormState(w.window, w.dir.path(), w.messages);
-    QList<QStringList> contents;
-    for (Control* control : w.window.controls()) {
-        if (auto* list = control->as<ListBox>())
-            contents << static_cast<QtListBox*>(list)->items();
-    }
-    ListTools::ClearAllLists(w.window);
-    w.settle();
-    Sample s;
-    s.ours = timeMs([&] {
-        ListTools::LoadFormState(w.window, w.dir.path(), w.messages);
-        w.settle();
-    });
-    if (w.list("List9").ListCount() != n)
-        qFatal("form-state load gave %d of %d", int(w.list("List9").ListCount()), n);
-    ListTools::ClearAllLists(w.window);
-    w.settle();
-    const QString path = ListTools::formStatePath(w.window, w.dir.path());
-    s.floor = timeMs([&] {
-        QFile file(path);
-        if (file.open(QIODevice::ReadOnly))
-            (void)file.readAll();
-        int k = 0;
-        for (Control* control : w.window.controls()) {
-            if (auto* list = control->as<ListBox>()) {
-                for (const QString& item : std::as_const(contents[k]))
-                    list->AddItem(item);
-                ++k;
-            }
-        }
-        w.settle();
-    });
-    return s;
-}
-
+// n texts typed into Text1, each added to the sorted list1 by the Enter key.
 Sample sortedAdds(int n) {
     const QStringList texts = randomTexts(n);
-    Sample s;
-    {
-        QListWidget floor;
-        floor.setUniformItemSizes(true);
-        floor.show();
-        QApplication::processEvents();
-        s.floor = timeMs([&] {
-            QStringList sorted = texts;
-            std::sort(sorted.begin(), sorted.end(), MemoryListBox::sortsBefore);
-            floor.addItems(sorted);
-            QApplication::processEvents();
-        });
-    }
     BenchWindow w;
-    QtListBox& list1 = w.list("list1");
-    list1.Clear();
+    FloorWindow f(w);
+    w.list("list1").Clear();
     w.settle();
-    s.ours = timeMs([&] {
-        for (const QString& text : texts)
-            list1.AddItem(text);
-        w.settle();
-    });
+    QLineEdit& text1 = w.lineEdit("Text1");
+    Sample s;
+    s.ours = timeUntilShown(
+        [&] {
+            for (const QString& text : texts) {
+                text1.setText(text);
+                QTest::keyClick(&text1, Qt::Key_Return);
+            }
+        },
+        {{&w.view("list1"), n}});
+    expectCount(w, "list1", n, "sorted adds");
+    QStringList sorted;
+    QStringListModel& model = f.model("list1");
+    f.onReturn = [&] {
+        const QString text = f.lineEdit().text();
+        const auto at = std::lower_bound(sorted.begin(), sorted.end(), text,
+                                         [](const QString& a, const QString& b) {
+                                             return QString::compare(a, b, Qt::CaseInsensitive) < 0;
+                                         });
+        const int row = static_cast<int>(at - sorted.begin());
+        sorted.insert(row, text);
+        model.insertRows(row, 1);
+        model.setData(model.index(row), text);
+        f.lineEdit().clear();
+    };
+    s.floor = timeUntilShown(
+        [&] {
+            for (const QString& text : texts) {
+                f.lineEdit().setText(text);
+                QTest::keyClick(&f.lineEdit(), Qt::Key_Return);
+            }
+        },
+        {{&f.view("list1"), n}});
     return s;
 }
 
@@ -252,65 +156,320 @@ Sample killDuplicates(int n) {
     QStringList texts = randomTexts(n / 2 + n % 2);
     for (int i = 0; texts.size() < n; ++i)
         texts << texts.at(i);
-    Sample s;
-    {
-        QStringList sorted = texts;
-        std::sort(sorted.begin(), sorted.end(), MemoryListBox::sortsBefore);
-        QListWidget floor;
-        floor.setUniformItemSizes(true);
-        floor.addItems(sorted);
-        floor.show();
-        QApplication::processEvents();
-        s.floor = timeMs([&] {
-            QStringList kept;
-            QSet<QString> seen;
-            for (const QString& text : std::as_const(sorted)) {
-                if (!seen.contains(text)) {
-                    seen.insert(text);
-                    kept << text;
-                }
-            }
-            floor.clear();
-            floor.addItems(kept);
-            QApplication::processEvents();
-        });
-    }
+    const int kept = n / 2 + n % 2;
     BenchWindow w;
-    QtListBox& list1 = w.list("list1");
-    list1.Clear();
-    for (const QString& text : texts)
-        list1.AddItem(text);
+    FloorWindow f(w);
+    w.fill("list1", texts);
     w.settle();
-    s.ours = w.pressTimed("Command5");
-    if (list1.ListCount() != n / 2 + n % 2)
-        qFatal("Kill Duplicates left %d items", int(list1.ListCount()));
+    Sample s;
+    s.ours = w.press("Command5", {{"list1", kept}});
+    expectCount(w, "list1", kept, "Kill Duplicates");
+    QStringList sorted = texts;
+    std::sort(sorted.begin(), sorted.end(), [](const QString& a, const QString& b) {
+        return QString::compare(a, b, Qt::CaseInsensitive) < 0;
+    });
+    f.model("list1").setStringList(sorted);
+    f.settle();
+    f.onClick = [&] {
+        QStringList unique;
+        QSet<QString> seen;
+        for (const QString& text : f.model("list1").stringList()) {
+            if (!seen.contains(text)) {
+                seen.insert(text);
+                unique << text;
+            }
+        }
+        f.model("list1").setStringList(unique);
+    };
+    s.floor = f.press({{"list1", kept}});
     return s;
 }
 
-const Registrar r2({"load with custom path into the visible List2", "n adds and n event passes",
-                    3.0, false, typedPathLoad});
+// The floor of the search: a case-insensitive substring test and a hash lookup per item, then
+// the found items added in one call; the hash of what the bottom list holds stays.
+struct FloorSearch {
+    FloorWindow& f;
+    QSet<QString> held;
+    void operator()() {
+        const QString find = f.lineEdit().text();
+        QStringList added;
+        for (const QString& item : f.model("List5").stringList()) {
+            if (item.isEmpty() || !item.contains(find, Qt::CaseInsensitive))
+                continue;
+            const QString folded = item.toLower();
+            if (!held.contains(folded)) {
+                held.insert(folded);
+                added << item;
+            }
+        }
+        if (!added.isEmpty())
+            f.model("List6").setStringList(f.model("List6").stringList() + added);
+    }
+};
+
+Sample search(int n, bool again) {
+    const QStringList items = randomTexts(n);
+    BenchWindow w;
+    FloorWindow f(w);
+    w.fill("List5", items);
+    w.list("List6").Clear();
+    w.lineEdit("Text5").setText(QString());
+    w.settle();
+    f.model("List5").setStringList(items);
+    f.lineEdit().setText(QString());
+    f.settle();
+    FloorSearch floorSearch{f, {}};
+    f.onClick = [&] {
+        floorSearch();
+    };
+    Sample s;
+    if (again) {
+        click(w.button("Command16"));
+        w.settle();
+        s.ours = w.press("Command16", {});
+        f.press({{"List6", n}});
+        f.settle();
+        s.floor = f.press({});
+    } else {
+        s.ours = w.press("Command16", {{"List6", n}});
+        s.floor = f.press({{"List6", n}});
+    }
+    expectCount(w, "List6", n, "search");
+    return s;
+}
+
+// Delivers a drag over the viewport and drops it there, as a drag from another list does.
+void dropOn(QWidget* viewport, const QMimeData& data) {
+    const QPoint at = viewport->rect().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(viewport, &enter);
+    QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(viewport, &move);
+    QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(viewport, &drop);
+}
+
+// The floor's drop target: the payload's indices looked up in the top list and copied unless
+// the hash of the bottom list's texts holds them.
+class FloorDropTarget final : public QObject {
+public:
+    FloorDropTarget(FloorWindow& f)
+        : m_f(f) {}
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove) {
+            static_cast<QDragMoveEvent*>(event)->acceptProposedAction();
+            return true;
+        }
+        if (event->type() != QEvent::Drop)
+            return false;
+        auto* drop = static_cast<QDropEvent*>(event);
+        const QStringList top = m_f.model("List5").stringList();
+        QStringList bottom = m_f.model("List6").stringList();
+        for (const QStringView piece : QStringView(drop->mimeData()->text()).split(u'|')) {
+            const int k = piece.toShort();
+            if (k < 0 || k >= top.size())
+                continue;
+            const QString folded = top[k].toLower();
+            if (!m_held.contains(folded)) {
+                m_held.insert(folded);
+                bottom << top[k];
+            }
+        }
+        m_f.model("List6").setStringList(bottom);
+        drop->acceptProposedAction();
+        return true;
+    }
+
+private:
+    FloorWindow& m_f;
+    QSet<QString> m_held;
+};
+
+// The drag's data comes from List5's own drag start (the model's data for the selection, as
+// Qt's drag start asks for it) and is dropped on List6's viewport.
+Sample drop(int n) {
+    const QStringList items = randomTexts(n);
+    BenchWindow w;
+    FloorWindow f(w);
+    w.fill("List5", items);
+    w.list("List6").Clear();
+    w.settle();
+    w.view("List5").selectAll();
+    w.settle();
+    if (!w.list("List5").Selected(0) || !w.list("List5").Selected(static_cast<qint16>(n - 1)))
+        qFatal("List5 did not take the selection");
+    Sample s;
+    s.ours = timeUntilShown(
+        [&] {
+            QAbstractItemView& from = w.view("List5");
+            const std::unique_ptr<QMimeData> data(
+                from.model()->mimeData(from.selectionModel()->selectedIndexes()));
+            if (!data || !data->hasText())
+                qFatal("List5's drag carries no text");
+            dropOn(w.view("List6").viewport(), *data);
+        },
+        {{&w.view("List6"), n}});
+    expectCount(w, "List6", n, "drop");
+    f.model("List5").setStringList(items);
+    f.view("List5").setSelectionMode(QAbstractItemView::ExtendedSelection);
+    f.view("List5").selectAll();
+    FloorDropTarget target(f);
+    f.view("List6").setAcceptDrops(true);
+    f.view("List6").viewport()->installEventFilter(&target);
+    f.settle();
+    s.floor = timeUntilShown(
+        [&] {
+            QList<int> rows;
+            for (const QModelIndex& index : f.view("List5").selectionModel()->selectedIndexes())
+                rows << index.row();
+            std::sort(rows.begin(), rows.end());
+            QStringList pieces;
+            pieces.reserve(rows.size());
+            for (const int row : std::as_const(rows))
+                pieces << QString::number(row);
+            QMimeData data;
+            data.setText(pieces.join(u'|'));
+            dropOn(f.view("List6").viewport(), data);
+        },
+        {{&f.view("List6"), n}});
+    return s;
+}
+
+QString formStateFile(const BenchWindow& w) {
+    const QStringList files = QDir(w.dir.path()).entryList({"*.set"}, QDir::Files);
+    if (files.size() != 1)
+        qFatal("expected one form-state file, found %d", int(files.size()));
+    return w.dir.filePath(files.front());
+}
+
+// The same bytes as the save writes: safely (a temporary file in the same folder, flushed,
+// synced and renamed over the old one) or with one plain write.
+void writeBytes(const QString& path, const QByteArray& bytes, bool safely) {
+    if (!safely) {
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+            file.write(bytes) != bytes.size())
+            qFatal("plain write failed");
+        return;
+    }
+    const QString temporary = path + ".new";
+    QFile file(temporary);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+        file.write(bytes) != bytes.size() || !file.flush() || ::fsync(file.handle()) != 0)
+        qFatal("safe write failed");
+    file.close();
+    if (std::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(path).constData()))
+        qFatal("rename failed");
+}
+
+// Both replace a file they wrote before, as a save usually does.
+Sample saveFormState(int n, bool safely) {
+    BenchWindow w;
+    FloorWindow f(w);
+    w.fillAll(n);
+    click(w.button("Command20"));
+    Sample s;
+    s.ours = w.press("Command20", {});
+    const QByteArray bytes = readAll(formStateFile(w));
+    const QString floorPath = w.dir.filePath("floor.bin");
+    writeBytes(floorPath, bytes, safely);
+    f.onClick = [&] {
+        writeBytes(floorPath, bytes, safely);
+    };
+    s.floor = f.press({});
+    return s;
+}
+
+Sample loadFormState(int n) {
+    BenchWindow w;
+    FloorWindow f(w);
+    w.fillAll(n);
+    QList<QStringList> contents;
+    for (const QString& name : listNames())
+        contents << w.items(name);
+    click(w.button("Command20"));
+    const QString path = formStateFile(w);
+    for (const QString& name : listNames())
+        w.list(name).Clear();
+    w.settle();
+    QList<std::pair<QString, int>> full;
+    for (const QString& name : listNames())
+        full.append({name, n});
+    Sample s;
+    s.ours = w.press("Command21", full);
+    for (const QString& name : listNames())
+        expectCount(w, name, n, "LoadFormState");
+    f.onClick = [&] {
+        (void)readAll(path);
+        for (int k = 0; k < listNames().size(); ++k)
+            f.model(listNames()[k]).setStringList(contents[k]);
+    };
+    s.floor = f.press(full);
+    return s;
+}
+
+Sample clearAllLists(int n) {
+    BenchWindow w;
+    FloorWindow f(w);
+    w.fillAll(n);
+    QList<std::pair<QString, int>> empty;
+    for (const QString& name : listNames()) {
+        empty.append({name, 0});
+        f.model(name).setStringList(w.items(name));
+    }
+    f.settle();
+    Sample s;
+    s.ours = w.press("Command17", empty);
+    for (const QString& name : listNames())
+        expectCount(w, name, 0, "Clear All Lists");
+    f.onClick = [&] {
+        for (const QString& name : listNames())
+            f.model(name).setStringList({});
+    };
+    s.floor = f.press(empty);
+    return s;
+}
+
+const QString loadFloor = "file read, n event passes and appends, one setStringList";
+
+const Registrar r2({"load with custom path into the visible List2", loadFloor, Goal::Ratio, 2.0,
+                    false, typedPathLoad});
 const Registrar r3({"load w/ com. dialog with the mail suffix on every line",
-                    "n adds and n event passes", 3.0, false, dialogLoad});
-const Registrar r4({"AddItem of random texts into the sorted list1", "std::sort and one addItems",
-                    5.0, false, sortedAdds});
+                    "as above, with the suffix replaced on each line", Goal::Ratio, 2.0, false,
+                    dialogLoad});
+const Registrar r4({"n texts typed into Text1, each added to list1 by Enter",
+                    "Enter in a QLineEdit, sorted insert into a QStringListModel", Goal::Ratio, 2.0,
+                    false, sortedAdds});
 const Registrar r5({"Kill Duplicates (doubles) on list1 with half repeats",
-                    "dedupe a vector and one addItems", 5.0, false, killDuplicates});
-const Registrar r6({"search with an empty text into an empty List6", "n AddItem on List6", 5.0,
-                    false, search});
-const Registrar r6again({"the same search again with every item already in List6",
-                         "n AddItem on List6", 5.0, false, searchAgain});
-const Registrar r7({"drop of a payload naming all List5 items", "n AddItem on List6", 5.0, false,
-                    drop});
-const Registrar r8({"SaveFormState with all ten lists full", "write the bytes in one call", 5.0,
+                    "QSet dedupe of the list, one setStringList", Goal::Ratio, 2.0, false,
+                    killDuplicates});
+const Registrar r6({"search with an empty text into an empty List6",
+                    "n substring tests and QSet lookups, one setStringList", Goal::Ratio, 2.0,
                     false, [](int n) {
-                        return saveFormState(n, false);
+                        return search(n, false);
                     }});
-const Registrar r8safe({"(diagnostic) SaveFormState against a safe write of the bytes",
-                        "the bytes through QSaveFile in one call", 5.0, false, [](int n) {
-                            return saveFormState(n, true);
-                        }});
-const Registrar r9({"LoadFormState of that file", "read the bytes and n adds a list", 5.0, false,
+const Registrar r6again({"the same search again with every item already in List6",
+                         "n substring tests and QSet lookups", Goal::Ratio, 2.0, false, [](int n) {
+                             return search(n, true);
+                         }});
+const Registrar r7({"drop on List6 of all List5 items, with the drag's own data",
+                    "same drag; QSet, one setStringList", Goal::Ratio, 2.0, false, drop});
+const Registrar r8({"SaveFormState with all ten lists full", "the same bytes written safely",
+                    Goal::Ratio, 1.5, false, [](int n) {
+                        return saveFormState(n, true);
+                    }});
+const Registrar r8plain({"(diagnostic) SaveFormState against a plain write",
+                         "the same bytes in one plain write", Goal::Diagnostic, 0, false,
+                         [](int n) {
+                             return saveFormState(n, false);
+                         }});
+const Registrar r9({"LoadFormState of that file into the emptied lists",
+                    "the bytes read, ten setStringList calls", Goal::Ratio, 2.0, false,
                     loadFormState});
+const Registrar r11({"Clear All Lists with all ten lists full", "ten setStringList({}) calls",
+                     Goal::Ratio, 2.0, false, clearAllLists});
 
 } // namespace
 } // namespace quorvane::bench

@@ -1,11 +1,13 @@
-// Runs every operation at several sizes and prints, for the largest, the table of our time,
-// the floor's time, their ratio and the goal. Writes all figures as CSV for the plot.
+// Runs every operation at several sizes, each repeat beside its floor, and prints for the
+// largest size the minimum, median and maximum of ours and of the floor, the ratio of the
+// medians and the goal; then the responsiveness rows at full scale. Writes every figure as CSV
+// for the plot. Exits with 1 when a row misses its goal.
 
 #include "benchmark.h"
+#include "benchwindow.h"
 
 #include <algorithm>
 #include <cstdio>
-#include <QApplication>
 #include <QCommandLineParser>
 #include <QFile>
 #include <QRandomGenerator>
@@ -16,6 +18,36 @@ namespace quorvane::bench {
 std::vector<Operation>& registry() {
     static std::vector<Operation> operations;
     return operations;
+}
+
+std::vector<Check>& checks() {
+    static std::vector<Check> all;
+    return all;
+}
+
+Stats Stats::of(std::vector<double> values) {
+    if (values.empty())
+        return {};
+    std::sort(values.begin(), values.end());
+    const size_t mid = values.size() / 2;
+    const double median = values.size() % 2 ? values[mid] : (values[mid - 1] + values[mid]) / 2;
+    return {values.front(), median, values.back()};
+}
+
+double Result::ratio() const {
+    return ours.median / std::max(floor.median, 1e-9);
+}
+
+bool Result::met() const {
+    switch (kind) {
+    case Goal::Ratio:
+        return ratio() <= goal;
+    case Goal::Limit:
+        return ours.median <= goal;
+    case Goal::Diagnostic:
+        return true;
+    }
+    return true;
 }
 
 QStringList randomTexts(int n, unsigned seed) {
@@ -36,91 +68,137 @@ QStringList randomTexts(int n, unsigned seed) {
 
 using namespace quorvane::bench;
 
+namespace {
+
+QString figure(double v, bool memory) {
+    return memory ? QString::number(v / 1e6, 'f', 1) : QString::number(v, 'f', 1);
+}
+
+QString spread(const Stats& s, bool memory) {
+    return QString("%1 / %2 / %3 %4")
+        .arg(figure(s.min, memory), figure(s.median, memory), figure(s.max, memory),
+             memory ? "MB" : "ms");
+}
+
+QString line(const Result& r) {
+    const bool hasFloor = !r.floorName.isEmpty();
+    QString goal = "-";
+    QString ratio = hasFloor ? QString::number(r.ratio(), 'f', 2) + "x" : QString("-");
+    if (r.kind == Goal::Ratio)
+        goal = QString::number(r.goal, 'f', 1) + "x";
+    else if (r.kind == Goal::Limit)
+        goal = QString::number(r.goal, 'f', 0) + " ms";
+    const QString met = r.kind == Goal::Diagnostic ? "-" : r.met() ? "yes" : "NO";
+    return QString("%1 | %2 | %3 | %4 | %5 | %6\n")
+        .arg(r.name, -60)
+        .arg(spread(r.ours, r.memory), 26)
+        .arg(hasFloor ? spread(r.floor, r.memory) : QString("-"), 26)
+        .arg(ratio, 6)
+        .arg(goal, 6)
+        .arg(met);
+}
+
+QString csvRow(int index, const Result& r, int n) {
+    const auto f = [](double v) {
+        return QString::number(v, 'f', 3);
+    };
+    return QString("%1,\"%2\",%3,%4,%5,%6,%7,%8,%9,%10,%11\n")
+        .arg(index)
+        .arg(r.name)
+        .arg(n)
+        .arg(f(r.ours.min), f(r.ours.median), f(r.ours.max), f(r.floor.min), f(r.floor.median),
+             f(r.floor.max))
+        .arg(r.floorName.isEmpty() ? QString() : f(r.ratio()))
+        .arg(r.kind == Goal::Diagnostic ? QString() : QString::number(r.goal));
+}
+
+} // namespace
+
 int main(int argc, char* argv[]) {
     QElapsedTimer sinceMain;
     sinceMain.start();
-    QApplication app(argc, argv);
+    BenchApplication app(argc, argv);
     QCommandLineParser parser;
     parser.addHelpOption();
     QCommandLineOption csvOption("csv", "Write every figure to this CSV file.", "file");
-    QCommandLineOption repeatOption("repeat", "Runs per size; the fastest counts.", "count", "3");
-    QCommandLineOption filterOption("only", "Run only operations whose name contains this.",
-                                    "text");
+    QCommandLineOption tableOption("table", "Write the table to this file as well.", "file");
+    QCommandLineOption repeatOption("repeat", "Repeats per row and size (at least 7).", "count",
+                                    "7");
+    QCommandLineOption filterOption("only", "Run only rows whose name contains this.", "text");
     QCommandLineOption probeOption("probe", "Run one measurement of its own and print it.", "name");
     QCommandLineOption probeSizeOption("probe-size", "Items a list for the probe.", "n", "0");
-    parser.addOptions({csvOption, repeatOption, filterOption, probeOption, probeSizeOption});
+    parser.addOptions(
+        {csvOption, tableOption, repeatOption, filterOption, probeOption, probeSizeOption});
     parser.process(app);
     if (parser.isSet(probeOption)) {
-        const double figure =
+        const double value =
             probe(parser.value(probeOption), parser.value(probeSizeOption).toInt(), sinceMain);
-        std::printf("%.3f\n", figure);
-        return figure < 0 ? 1 : 0;
+        std::printf("%.3f\n", value);
+        return value < 0 ? 1 : 0;
     }
-    const int repeat = std::max(1, parser.value(repeatOption).toInt());
+    const int repeat = std::max(7, parser.value(repeatOption).toInt());
     const QList<int> sizes{1024, 4096, 16384, 32767};
+    const QString only = parser.value(filterOption);
 
-    QString csv = "index,operation,n,ours,floor,ratio,goal\n";
-    int index = 0;
+    QString table;
     QTextStream out(stdout);
-    out << QString("%1 | %2 | %3 | %4 | %5 | %6\n")
-               .arg("operation (n = 32767)", -58)
-               .arg("ours", 11)
-               .arg("floor", 11)
-               .arg("ratio", 6)
-               .arg("goal", 6)
-               .arg("met");
-    out << QString(110, '-') << "\n";
-    out.flush();
+    const auto print = [&](const QString& text) {
+        table += text;
+        out << text;
+        out.flush();
+    };
+    print(QString("%1 | %2 | %3 | %4 | %5 | %6\n")
+              .arg(QString("n = 32767, %1 repeats; min / median / max").arg(repeat), -60)
+              .arg("ours", 26)
+              .arg("floor", 26)
+              .arg("ratio", 6)
+              .arg("goal", 6)
+              .arg("met"));
+    print(QString(138, '-') + "\n");
+
+    QString csv = "index,operation,n,ours_min,ours_median,ours_max,floor_min,floor_median,"
+                  "floor_max,ratio,goal\n";
+    int index = 0;
     bool allMet = true;
     for (const Operation& op : registry()) {
-        if (parser.isSet(filterOption) && !op.name.contains(parser.value(filterOption)))
+        if (!only.isEmpty() && !op.name.contains(only))
             continue;
         ++index;
-        if (!op.memory)
-            (void)op.run(sizes.front()); // warms caches and Qt's first-use set-up
+        (void)op.run(sizes.front()); // warms caches and Qt's first-use set-up
         for (const int n : sizes) {
-            // The run whose ratio is the median stands for the size: its two times and its
-            // ratio, all from the same run.
-            std::vector<Sample> samples;
-            for (int r = 0; r < (op.memory ? 1 : repeat); ++r)
-                samples.push_back(op.run(n));
-            const auto ratioOf = [](const Sample& s) {
-                return s.ours / std::max(s.floor, 1e-9);
-            };
-            std::sort(samples.begin(), samples.end(),
-                      [&](const Sample& a, const Sample& b) { return ratioOf(a) < ratioOf(b); });
-            const Sample best = samples[samples.size() / 2];
-            const double ratio = ratioOf(best);
-            csv += QString("%1,\"%2\",%3,%4,%5,%6,%7\n")
-                       .arg(index)
-                       .arg(op.name)
-                       .arg(n)
-                       .arg(best.ours, 0, 'f', 3)
-                       .arg(best.floor, 0, 'f', 3)
-                       .arg(ratio, 0, 'f', 3)
-                       .arg(op.goal);
+            std::vector<double> ours;
+            std::vector<double> floor;
+            for (int r = 0; r < repeat; ++r) {
+                const Sample s = op.run(n);
+                ours.push_back(s.ours);
+                floor.push_back(s.floor);
+            }
+            const Result result{op.name, op.floorName, Stats::of(ours), Stats::of(floor),
+                                op.kind, op.goal,      op.memory};
+            csv += csvRow(index, result, n);
             if (n != sizes.back())
                 continue;
-            const bool met = ratio <= op.goal;
-            allMet = allMet && met;
-            const auto figure = [&](double v) {
-                return op.memory ? QString("%1 MB").arg(v / 1e6, 0, 'f', 1)
-                                 : QString("%1 ms").arg(v, 0, 'f', 1);
-            };
-            out << QString("%1 | %2 | %3 | %4 | %5 | %6\n")
-                       .arg(op.name, -58)
-                       .arg(figure(best.ours), 11)
-                       .arg(figure(best.floor), 11)
-                       .arg(QString::number(ratio, 'f', 2) + "x", 6)
-                       .arg(QString::number(op.goal, 'f', 1) + "x", 6)
-                       .arg(met ? "yes" : "NO");
-            out.flush();
+            allMet = allMet && result.met();
+            print(line(result));
+        }
+    }
+    for (const Check& check : checks()) {
+        if (!only.isEmpty() && !check.name.contains(only))
+            continue;
+        for (const Result& result : check.run(sizes.back(), repeat)) {
+            allMet = allMet && result.met();
+            print(line(result));
         }
     }
     if (parser.isSet(csvOption)) {
         QFile file(parser.value(csvOption));
         if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
             file.write(csv.toUtf8());
+    }
+    if (parser.isSet(tableOption)) {
+        QFile file(parser.value(tableOption));
+        if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            file.write(table.toUtf8());
     }
     return allMet ? 0 : 1;
 }

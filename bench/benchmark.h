@@ -3,22 +3,54 @@
 #include <functional>
 #include <QElapsedTimer>
 #include <QString>
+#include <QStringList>
 #include <vector>
 
 namespace quorvane::bench {
 
-// One operation measured beside its floor, both in the same run and on the same data, so
-// that a busy machine moves the two together and the ratio stays.
+// One repeat of an operation measured beside its floor, both in the same run and on the same
+// data, so that a busy machine moves the two together.
 struct Sample {
     double ours = 0;  // milliseconds, or bytes for a memory row
     double floor = 0; // the same unit
 };
 
+// The spread of the repeats of one figure.
+struct Stats {
+    double min = 0;
+    double median = 0;
+    double max = 0;
+    static Stats of(std::vector<double> values);
+};
+
+// How a row is judged.
+enum class Goal {
+    Ratio,      // median of ours / median of the floor at most the goal
+    Limit,      // median of ours at most the goal, in the row's unit
+    Diagnostic, // printed beside the others, judges nothing
+};
+
+// One printed row: a figure of ours, the floor's where the row has one, and the goal.
+struct Result {
+    QString name;
+    QString floorName; // empty: no floor
+    Stats ours;
+    Stats floor;
+    Goal kind = Goal::Ratio;
+    double goal = 0;
+    bool memory = false; // bytes, not milliseconds
+
+    double ratio() const;
+    bool met() const;
+};
+
+// An operation timed at every size of the growth plot.
 struct Operation {
     QString name;
     QString floorName;
-    double goal;         // the ratio ours / floor must not exceed
-    bool memory = false; // values are bytes, measured once
+    Goal kind;
+    double goal;
+    bool memory = false;
     std::function<Sample(int n)> run;
 };
 
@@ -28,7 +60,18 @@ struct Registrar {
     explicit Registrar(Operation op) { registry().push_back(std::move(op)); }
 };
 
-// Runs body and returns its wall time in milliseconds.
+// A group of rows measured at full scale only; it runs its own repeats.
+struct Check {
+    QString name; // for --only
+    std::function<std::vector<Result>(int n, int repeats)> run;
+};
+
+std::vector<Check>& checks();
+
+struct CheckRegistrar {
+    explicit CheckRegistrar(Check check) { checks().push_back(std::move(check)); }
+};
+
 template <class F> double timeMs(F&& body) {
     QElapsedTimer timer;
     timer.start();

@@ -1,0 +1,383 @@
+// How the window answers while it works: the delay of a click during a long load, and for
+// every button the longest time the event loop gets no turn.
+
+#include "benchmark.h"
+#include "benchwindow.h"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <QAbstractItemView>
+#include <QFile>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <random>
+#include <thread>
+
+namespace quorvane::bench {
+namespace {
+
+qint64 nowNs() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+void writeText(const QString& path, const QStringList& lines) {
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        qFatal("cannot write %s", qPrintable(path));
+    QByteArray bytes;
+    for (const QString& line : lines)
+        bytes += line.toLatin1() + "\r\n";
+    file.write(bytes);
+}
+
+double percentile(std::vector<double> values, double p) {
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    const auto at = static_cast<size_t>(p * static_cast<double>(values.size() - 1) + 0.5);
+    return values[std::min(at, values.size() - 1)];
+}
+
+// Clicks a button from another thread, as a user's clicks arrive: at any moment of the
+// event loop's work, one at a time, a fraction of a millisecond to two after the previous
+// one was handled. The events are made beforehand on the window's thread (making one touches
+// the pointing device's state, which is not thread-safe); the thread only posts them.
+class ClickPoster {
+public:
+    explicit ClickPoster(QPushButton& target)
+        : m_target(&target) {
+        const QPointF at(target.rect().center());
+        const QPointF global(target.mapToGlobal(target.rect().center()));
+        for (int i = 0; i < Capacity; ++i) {
+            m_events[i][0] = new QMouseEvent(QEvent::MouseButtonPress, at, global, Qt::LeftButton,
+                                             Qt::LeftButton, Qt::NoModifier);
+            m_events[i][1] = new QMouseEvent(QEvent::MouseButtonRelease, at, global, Qt::LeftButton,
+                                             Qt::NoButton, Qt::NoModifier);
+        }
+        m_connection =
+            QObject::connect(&target, &QPushButton::clicked, &target, [this] { handled(); });
+    }
+    ~ClickPoster() {
+        stop();
+        QObject::disconnect(m_connection);
+        for (int i = m_used; i < Capacity; ++i) {
+            delete m_events[i][0];
+            delete m_events[i][1];
+        }
+    }
+
+    void start() {
+        m_stop = false;
+        m_thread = std::thread([this] { run(); });
+    }
+    void stop() {
+        m_stop = true;
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+    bool outstanding() const { return m_posted.load() >= 0; }
+    std::vector<double> latencies; // milliseconds, from posting to the handler
+
+private:
+    static constexpr int Capacity = 4000;
+
+    void handled() {
+        const qint64 posted = m_posted.exchange(-1);
+        if (posted >= 0)
+            latencies.push_back(static_cast<double>(nowNs() - posted) / 1e6);
+    }
+    void run() {
+        std::mt19937 random(7);
+        std::uniform_int_distribution<int> pauseUs(200, 2000);
+        while (!m_stop && m_used < Capacity) {
+            if (outstanding()) {
+                std::this_thread::sleep_for(std::chrono::microseconds(50));
+                continue;
+            }
+            std::this_thread::sleep_for(std::chrono::microseconds(pauseUs(random)));
+            if (m_stop)
+                break;
+            m_posted = nowNs();
+            QCoreApplication::postEvent(m_target, m_events[m_used][0]);
+            QCoreApplication::postEvent(m_target, m_events[m_used][1]);
+            ++m_used;
+        }
+    }
+
+    QPushButton* m_target;
+    QMouseEvent* m_events[Capacity][2];
+    QMetaObject::Connection m_connection;
+    std::thread m_thread;
+    std::atomic<bool> m_stop{false};
+    std::atomic<qint64> m_posted{-1};
+    std::atomic<int> m_used{0};
+};
+
+// Clicks on "horizontal scroll bar" (List7 only, a few items) during a typed-path load of n
+// lines into List2.
+std::vector<Result> clickLatency(int n, int repeats) {
+    std::vector<double> p50s, p99s;
+    size_t clicks = 0;
+    for (int r = 0; r < repeats; ++r) {
+        BenchWindow w;
+        const QString path = w.dir.filePath("items.lst");
+        writeText(path, randomTexts(n));
+        w.list("List2").Clear();
+        w.lineEdit("Text2").setText(path);
+        w.settle();
+        ClickPoster poster(w.button("Command18"));
+        poster.start();
+        click(w.button("Command10"));
+        poster.stop();
+        while (poster.outstanding())
+            QCoreApplication::processEvents();
+        if (w.list("List2").ListCount() != n)
+            qFatal("the load with clicks gave %d items", int(w.list("List2").ListCount()));
+        clicks += poster.latencies.size();
+        p50s.push_back(percentile(poster.latencies, 0.50));
+        p99s.push_back(percentile(poster.latencies, 0.99));
+    }
+    const QString what =
+        QString("a click during a typed-path load of %1 lines (%2 clicks)").arg(n).arg(clicks);
+    return {{"p50 of " + what, {}, Stats::of(p50s), {}, Goal::Diagnostic, 0},
+            {"p99 of " + what, {}, Stats::of(p99s), {}, Goal::Limit, 16}};
+}
+
+// Notes the longest gap between two turns of the event loop: a posted event that posts itself
+// again comes once every pass.
+class Heartbeat final : public QObject {
+public:
+    static constexpr QEvent::Type Beat = static_cast<QEvent::Type>(QEvent::User + 41);
+
+    void start() {
+        m_on = true;
+        m_last = nowNs();
+        m_longest = 0;
+        QCoreApplication::postEvent(this, new QEvent(Beat));
+    }
+    double stopMs() {
+        beat();
+        m_on = false;
+        QCoreApplication::removePostedEvents(this, Beat);
+        return static_cast<double>(m_longest) / 1e6;
+    }
+
+protected:
+    bool event(QEvent* event) override {
+        if (event->type() != Beat)
+            return QObject::event(event);
+        if (m_on) {
+            beat();
+            QCoreApplication::postEvent(this, new QEvent(Beat));
+        }
+        return true;
+    }
+
+private:
+    void beat() {
+        const qint64 now = nowNs();
+        m_longest = std::max(m_longest, now - m_last);
+        m_last = now;
+    }
+
+    bool m_on = false;
+    qint64 m_last = 0;
+    qint64 m_longest = 0;
+};
+
+// Runs the event loop until every list shows its items, then 30 ms more: whatever the
+// program does after the handler (layouts, paints) is part of the press.
+void runUntilShown(BenchWindow& w) {
+    QElapsedTimer timer;
+    timer.start();
+    qint64 shownAt = -1;
+    while (shownAt < 0 || timer.elapsed() - shownAt < 30) {
+        QCoreApplication::processEvents();
+        if (shownAt >= 0)
+            continue;
+        bool shown = true;
+        for (const QString& name : listNames())
+            shown = shown && w.view(name).model()->rowCount() == w.list(name).ListCount();
+        if (shown)
+            shownAt = timer.elapsed();
+        if (timer.elapsed() > 60000)
+            qFatal("a list never showed its items");
+    }
+}
+
+struct Press {
+    QString button;
+    std::function<void(BenchWindow& w, int n)> setUp;
+};
+
+QStringList halfRepeats(int n) {
+    QStringList texts = randomTexts(n / 2 + n % 2);
+    for (int i = 0; texts.size() < n; ++i)
+        texts << texts.at(i);
+    return texts;
+}
+
+const std::vector<Press>& presses() {
+    static const std::vector<Press> all{
+        {"Command1",
+         [](BenchWindow& w, int n) {
+             w.fill("list1", randomTexts(n));
+         }},
+        {"Command2",
+         [](BenchWindow& w, int n) {
+             w.fill("list1", randomTexts(n));
+             w.list("list1").setListIndex(static_cast<ListBox::Index>(n / 2));
+         }},
+        {"Command3",
+         [](BenchWindow& w, int n) {
+             w.fill("list1", randomTexts(n));
+         }},
+        {"Command5",
+         [](BenchWindow& w, int n) {
+             w.fill("list1", halfRepeats(n));
+         }},
+        {"Command6",
+         [](BenchWindow& w, int n) {
+             w.fill("list1", randomTexts(n - 1));
+             w.lineEdit("Text1").setText("typed text");
+         }},
+        {"Command4",
+         [](BenchWindow& w, int n) {
+             w.fill("List2", randomTexts(n));
+             w.dialogs.script << w.dir.filePath("saved.lst");
+         }},
+        {"Command7",
+         [](BenchWindow& w, int n) {
+             QStringList lines = randomTexts(n);
+             for (QString& line : lines)
+                 line += "@mailbox.example";
+             writeText(w.dir.filePath("mail.lst"), lines);
+             w.dialogs.script << w.dir.filePath("mail.lst");
+         }},
+        {"Command8",
+         [](BenchWindow& w, int n) {
+             w.fill("List2", randomTexts(n));
+         }},
+        {"Command9",
+         [](BenchWindow& w, int n) {
+             w.fill("List2", randomTexts(n));
+             w.lineEdit("Text2").setText(w.dir.filePath("typed.lst"));
+         }},
+        {"Command10",
+         [](BenchWindow& w, int n) {
+             writeText(w.dir.filePath("items.lst"), randomTexts(n));
+             w.lineEdit("Text2").setText(w.dir.filePath("items.lst"));
+         }},
+        {"Command11",
+         [](BenchWindow& w, int n) {
+             w.fill("List3", randomTexts(n - 1, 3));
+             w.fill("List4", randomTexts(n - 1, 4));
+             w.lineEdit("Text3").setText("left");
+             w.lineEdit("Text4").setText("right");
+         }},
+        {"Command12",
+         [](BenchWindow& w, int n) {
+             w.fill("List3", randomTexts(n, 3));
+             w.fill("List4", randomTexts(n, 4));
+             w.dialogs.script << w.dir.filePath("pairs.txt");
+         }},
+        {"Command13",
+         [](BenchWindow& w, int n) {
+             const QStringList left = randomTexts(n, 3);
+             const QStringList right = randomTexts(n, 4);
+             QStringList lines;
+             for (int i = 0; i < n; ++i)
+                 lines << left[i] + ":" + right[i];
+             writeText(w.dir.filePath("load.txt"), lines);
+             w.dialogs.script << w.dir.filePath("load.txt");
+         }},
+        {"Command14",
+         [](BenchWindow& w, int n) {
+             w.fill("List3", randomTexts(n, 3));
+             w.fill("List4", randomTexts(n, 4));
+         }},
+        {"Command15",
+         [](BenchWindow& w, int n) {
+             w.fill("List3", randomTexts(n, 3));
+             w.fill("List4", randomTexts(n, 4));
+         }},
+        {"Command16",
+         [](BenchWindow& w, int n) {
+             w.fill("List5", randomTexts(n));
+             w.lineEdit("Text5").setText(QString());
+         }},
+        {"Command17",
+         [](BenchWindow& w, int n) {
+             w.fillAll(n);
+         }},
+        {"Command18",
+         [](BenchWindow& w, int n) {
+             w.fill("List7", randomTexts(n));
+         }},
+        {"Command19",
+         [](BenchWindow& w, int n) {
+             w.fill("List6", randomTexts(n));
+         }},
+        {"Command20",
+         [](BenchWindow& w, int n) {
+             w.fillAll(n);
+         }},
+        {"Command21",
+         [](BenchWindow& w, int n) {
+             w.fillAll(n);
+             click(w.button("Command20"));
+             for (const QString& name : listNames())
+                 w.list(name).Clear();
+         }},
+        {"Command22",
+         [](BenchWindow& w, int n) {
+             w.fill("List9", randomTexts(n - 6));
+         }},
+        {"Command23",
+         [](BenchWindow& w, int n) {
+             w.fill("List10", randomTexts(n - 3));
+         }},
+    };
+    return all;
+}
+
+std::vector<Result> stretches(int n, int repeats) {
+    std::vector<std::vector<double>> longest(presses().size());
+    for (int r = 0; r < repeats; ++r) {
+        BenchWindow w;
+        Heartbeat heartbeat;
+        for (size_t k = 0; k < presses().size(); ++k) {
+            for (const QString& name : listNames())
+                w.list(name).Clear();
+            presses()[k].setUp(w, n);
+            w.settle();
+            heartbeat.start();
+            click(w.button(presses()[k].button));
+            runUntilShown(w);
+            longest[k].push_back(heartbeat.stopMs());
+        }
+    }
+    std::vector<Result> results;
+    BenchWindow captions;
+    for (size_t k = 0; k < presses().size(); ++k) {
+        const QString& name = presses()[k].button;
+        results.push_back(
+            {QString("(stretch) %1 \"%2\"").arg(name, captions.button(name).text().left(34)),
+             {},
+             Stats::of(longest[k]),
+             {},
+             Goal::Diagnostic,
+             0});
+    }
+    return results;
+}
+
+const CheckRegistrar c1({"click latency", clickLatency});
+const CheckRegistrar c2({"stretch", stretches});
+
+} // namespace
+} // namespace quorvane::bench

@@ -1,0 +1,236 @@
+#include "benchwindow.h"
+
+#include <algorithm>
+#include <QAbstractItemView>
+#include <QLineEdit>
+#include <QListView>
+#include <QPushButton>
+#include <QStringListModel>
+#include <QTest>
+#include <QTimer>
+
+namespace quorvane::bench {
+
+const QStringList& listNames() {
+    static const QStringList names{"list1", "List2", "List3", "List4", "List5",
+                                   "List6", "List7", "List8", "List9", "List10"};
+    return names;
+}
+
+namespace {
+
+// A list a row waits for, by its viewport.
+struct Watch {
+    QAbstractItemView* view;
+    int rows;
+    qint64 shownNs = -1;
+};
+
+QElapsedTimer& clock() {
+    static QElapsedTimer timer = [] {
+        QElapsedTimer t;
+        t.start();
+        return t;
+    }();
+    return timer;
+}
+
+QHash<QObject*, Watch>& watches() {
+    static QHash<QObject*, Watch> armed;
+    return armed;
+}
+
+int pending = 0;
+
+} // namespace
+
+BenchApplication::BenchApplication(int& argc, char** argv)
+    : QApplication(argc, argv) {}
+
+// After the paint, so that the time includes it.
+bool BenchApplication::notify(QObject* receiver, QEvent* event) {
+    if (event->type() != QEvent::Paint || pending == 0)
+        return QApplication::notify(receiver, event);
+    const bool result = QApplication::notify(receiver, event);
+    const auto it = watches().find(receiver);
+    if (it != watches().end() && it->shownNs < 0 && it->view->model()->rowCount() == it->rows) {
+        it->shownNs = clock().nsecsElapsed();
+        --pending;
+    }
+    return result;
+}
+
+double timeUntilShown(const std::function<void()>& input, const QList<Shown>& shown) {
+    watches().clear();
+    for (const Shown& s : shown)
+        watches().insert(s.view->viewport(), {s.view, s.rows});
+    pending = static_cast<int>(watches().size());
+    const qint64 start = clock().nsecsElapsed();
+    input();
+    qint64 end = clock().nsecsElapsed();
+    if (pending > 0) {
+        // Only wakes the loop to check the guard; the lists' updates are the program's own.
+        QTimer wake;
+        wake.start(100);
+        while (pending > 0) {
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+            if (clock().nsecsElapsed() - start > 60'000'000'000LL) {
+                for (const Watch& w : std::as_const(watches())) {
+                    if (w.shownNs < 0)
+                        qFatal("%s never showed %d rows (it has %d)",
+                               qPrintable(w.view->objectName()), w.rows,
+                               w.view->model()->rowCount());
+                }
+            }
+        }
+    }
+    for (const Watch& w : std::as_const(watches()))
+        end = std::max(end, w.shownNs);
+    watches().clear();
+    pending = 0;
+    return static_cast<double>(end - start) / 1e6;
+}
+
+void settleViews(const QList<QAbstractItemView*>& views, const std::function<int(int)>& rowsOf) {
+    QElapsedTimer timer;
+    timer.start();
+    for (;;) {
+        QCoreApplication::processEvents();
+        bool shown = true;
+        for (int i = 0; i < views.size(); ++i)
+            shown = shown && views[i]->model()->rowCount() == rowsOf(i);
+        if (shown)
+            break;
+        if (timer.elapsed() > 60000)
+            qFatal("a list never showed its items");
+        QTest::qWait(2);
+    }
+    QTest::qWait(20); // the layouts and paints that follow
+}
+
+void click(QPushButton& button) {
+    QTest::mouseClick(&button, Qt::LeftButton);
+}
+
+BenchWindow::BenchWindow() {
+    window.show();
+    if (!QTest::qWaitForWindowExposed(&window))
+        qFatal("the window never showed");
+    settle();
+}
+
+ListBox& BenchWindow::list(const QString& name) {
+    Control* control = window.control(name);
+    ListBox* box = control != nullptr ? control->as<ListBox>() : nullptr;
+    if (box == nullptr)
+        qFatal("%s is not a list", qPrintable(name));
+    return *box;
+}
+
+QAbstractItemView& BenchWindow::view(const QString& name) const {
+    auto* view = qobject_cast<QAbstractItemView*>(window.widget(name));
+    if (view == nullptr)
+        qFatal("%s is not a list view", qPrintable(name));
+    return *view;
+}
+
+QLineEdit& BenchWindow::lineEdit(const QString& name) const {
+    auto* edit = window.widget<QLineEdit>(name);
+    if (edit == nullptr)
+        qFatal("%s is not a line edit", qPrintable(name));
+    return *edit;
+}
+
+void BenchWindow::fill(const QString& name, const QStringList& items) {
+    ListBox& box = list(name);
+    box.Clear();
+    for (const QString& item : items)
+        box.AddItem(item);
+}
+
+void BenchWindow::fillAll(int n) {
+    unsigned seed = 10;
+    for (const QString& name : listNames())
+        fill(name, randomTexts(n, ++seed));
+    settle();
+}
+
+QStringList BenchWindow::items(const QString& name) {
+    ListBox& box = list(name);
+    QStringList texts;
+    for (int i = 0; i < box.ListCount(); ++i)
+        texts << box.List(static_cast<ListBox::Index>(i));
+    return texts;
+}
+
+void BenchWindow::settle() {
+    QList<QAbstractItemView*> views;
+    for (const QString& name : listNames())
+        views << &view(name);
+    settleViews(views, [&](int i) { return list(listNames()[i]).ListCount(); });
+}
+
+double BenchWindow::press(const QString& name, const QList<std::pair<QString, int>>& shown) {
+    QList<Shown> lists;
+    for (const auto& [list, rows] : shown)
+        lists << Shown{&view(list), rows};
+    QPushButton& pressed = button(name);
+    return timeUntilShown([&] { click(pressed); }, lists);
+}
+
+FloorWindow::FloorWindow(const BenchWindow& ours) {
+    setFixedSize(ours.window.size());
+    setFont(ours.window.font());
+    for (const QString& name : listNames()) {
+        const QAbstractItemView& like = ours.view(name);
+        auto* view = new QListView(this);
+        view->setObjectName(name);
+        view->setGeometry(QRect(like.mapTo(&ours.window, QPoint(0, 0)), like.size()));
+        view->setUniformItemSizes(true);
+        view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        view->setModel(new QStringListModel(view));
+        m_views.insert(name, view);
+    }
+    const QWidget& place = ours.button("Command17");
+    m_button = new QPushButton(QStringLiteral("floor"), this);
+    m_button->setGeometry(QRect(place.mapTo(&ours.window, QPoint(0, 0)), place.size()));
+    const QWidget& text = ours.lineEdit("Text1");
+    m_lineEdit = new QLineEdit(this);
+    m_lineEdit->setGeometry(QRect(text.mapTo(&ours.window, QPoint(0, 0)), text.size()));
+    connect(m_button, &QPushButton::clicked, this, [this] {
+        if (onClick)
+            onClick();
+    });
+    connect(m_lineEdit, &QLineEdit::returnPressed, this, [this] {
+        if (onReturn)
+            onReturn();
+    });
+    show();
+    if (!QTest::qWaitForWindowExposed(this))
+        qFatal("the floor window never showed");
+    settle();
+}
+
+QListView& FloorWindow::view(const QString& name) const {
+    return *m_views.value(name);
+}
+
+QStringListModel& FloorWindow::model(const QString& name) const {
+    return *static_cast<QStringListModel*>(view(name).model());
+}
+
+void FloorWindow::settle() {
+    QList<QAbstractItemView*> views;
+    for (const QString& name : listNames())
+        views << &view(name);
+    settleViews(views, [&](int i) { return model(listNames()[i]).rowCount(); });
+}
+
+double FloorWindow::press(const QList<std::pair<QString, int>>& shown) {
+    QList<Shown> lists;
+    for (const auto& [list, rows] : shown)
+        lists << Shown{&view(list), rows};
+    return timeUntilShown([&] { click(*m_button); }, lists);
+}
+
+} // namespace quorvane::bench
