@@ -432,21 +432,21 @@ Sample clearAllLists(int n) {
     return s;
 }
 
-const QString loadFloor = "file read, n event passes and appends, one setStringList";
+const QString loadFloor = "file read; n event passes and appends; one setStringList";
 
 const Registrar r2({"load with custom path into the visible List2", loadFloor, Goal::Ratio, 2.0,
                     false, typedPathLoad});
 const Registrar r3({"load w/ com. dialog with the mail suffix on every line",
-                    "as above, with the suffix replaced on each line", Goal::Ratio, 2.0, false,
+                    "as above with the suffix replaced on each line", Goal::Ratio, 2.0, false,
                     dialogLoad});
-const Registrar r4({"n texts typed into Text1, each added to list1 by Enter",
+const Registrar r4({"n texts typed into Text1 and added to list1 by Enter",
                     "Enter in a QLineEdit, sorted insert into a QStringListModel", Goal::Ratio, 2.0,
                     false, sortedAdds});
 const Registrar r5({"Kill Duplicates (doubles) on list1 with half repeats",
-                    "QSet dedupe of the list, one setStringList", Goal::Ratio, 2.0, false,
+                    "QSet dedupe of the list; one setStringList", Goal::Ratio, 2.0, false,
                     killDuplicates});
 const Registrar r6({"search with an empty text into an empty List6",
-                    "n substring tests and QSet lookups, one setStringList", Goal::Ratio, 2.0,
+                    "n substring tests and QSet lookups; one setStringList", Goal::Ratio, 2.0,
                     false, [](int n) {
                         return search(n, false);
                     }});
@@ -455,7 +455,7 @@ const Registrar r6again({"the same search again with every item already in List6
                              return search(n, true);
                          }});
 const Registrar r7({"drop on List6 of all List5 items, with the drag's own data",
-                    "same drag; QSet, one setStringList", Goal::Ratio, 2.0, false, drop});
+                    "same drag; QSet; one setStringList", Goal::Ratio, 2.0, false, drop});
 const Registrar r8({"SaveFormState with all ten lists full", "the same bytes written safely",
                     Goal::Ratio, 1.5, false, [](int n) {
                         return saveFormState(n, true);
@@ -466,7 +466,7 @@ const Registrar r8plain({"(diagnostic) SaveFormState against a plain write",
                              return saveFormState(n, false);
                          }});
 const Registrar r9({"LoadFormState of that file into the emptied lists",
-                    "the bytes read, ten setStringList calls", Goal::Ratio, 2.0, false,
+                    "the bytes read; ten setStringList calls", Goal::Ratio, 2.0, false,
                     loadFormState});
 const Registrar r11({"Clear All Lists with all ten lists full", "ten setStringList({}) calls",
                      Goal::Ratio, 2.0, false, clearAllLists});
