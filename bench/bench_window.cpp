@@ -454,7 +454,7 @@ const Registrar r6again({"the same search again with every item already in List6
                          "n substring tests and QSet lookups", Goal::Ratio, 2.0, false, [](int n) {
                              return search(n, true);
                          }});
-const Registrar r7({"drop on List6 of all List5 items, with the drag's own data",
+const Registrar r7({"drop on List6 of all List5 items with the drag's own data",
                     "same drag; QSet; one setStringList", Goal::Ratio, 2.0, false, drop});
 const Registrar r8({"SaveFormState with all ten lists full", "the same bytes written safely",
                     Goal::Ratio, 1.5, false, [](int n) {
