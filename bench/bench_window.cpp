@@ -9,6 +9,7 @@
 #include <memory>
 #include <QAbstractItemView>
 #include <QDir>
+#include <QDrag>
 #include <QDragEnterEvent>
 #include <QFile>
 #include <QLineEdit>
@@ -253,8 +254,9 @@ void dropOn(QWidget* viewport, const QMimeData& data) {
 // the hash of the bottom list's texts holds them.
 class FloorDropTarget final : public QObject {
 public:
-    FloorDropTarget(FloorWindow& f)
-        : m_f(f) {}
+    FloorDropTarget(FloorWindow& f, const QStringListModel& top)
+        : m_f(f)
+        , m_top(top) {}
 
 protected:
     bool eventFilter(QObject*, QEvent* event) override {
@@ -265,7 +267,7 @@ protected:
         if (event->type() != QEvent::Drop)
             return false;
         auto* drop = static_cast<QDropEvent*>(event);
-        const QStringList top = m_f.model("List5").stringList();
+        const QStringList top = m_top.stringList();
         QStringList bottom = m_f.model("List6").stringList();
         for (const QStringView piece : QStringView(drop->mimeData()->text()).split(u'|')) {
             const int k = piece.toShort();
@@ -284,11 +286,50 @@ protected:
 
 private:
     FloorWindow& m_f;
+    const QStringListModel& m_top;
     QSet<QString> m_held;
 };
 
-// The drag's data comes from List5's own drag start (the model's data for the selection, as
-// Qt's drag start asks for it) and is dropped on List6's viewport.
+// Starts the view's own drag as a mouse drag does (Qt calls startDrag with the model's drag
+// actions) and answers the data of the drag it made. The offscreen platform ends a drag at
+// once, so its data is there to be dropped by hand; the drag object goes later, as Qt deletes
+// it.
+const QMimeData& startDragOf(QAbstractItemView& view) {
+    struct Access : QAbstractItemView {
+        using QAbstractItemView::startDrag;
+    };
+    const QList<QDrag*> before = view.findChildren<QDrag*>(Qt::FindDirectChildrenOnly);
+    (view.*&Access::startDrag)(view.model()->supportedDragActions());
+    for (QDrag* drag : view.findChildren<QDrag*>(Qt::FindDirectChildrenOnly)) {
+        if (!before.contains(drag) && drag->mimeData() != nullptr)
+            return *drag->mimeData();
+    }
+    qFatal("%s started no drag", qPrintable(view.objectName()));
+}
+
+// The floor's drag start: the selected rows as the index text, as the program's payload is.
+class IndexDragModel final : public QStringListModel {
+public:
+    using QStringListModel::QStringListModel;
+    QStringList mimeTypes() const override { return {QStringLiteral("text/plain")}; }
+    QMimeData* mimeData(const QModelIndexList& indexes) const override {
+        QList<int> rows;
+        rows.reserve(indexes.size());
+        for (const QModelIndex& index : indexes)
+            rows << index.row();
+        std::sort(rows.begin(), rows.end());
+        QStringList pieces;
+        pieces.reserve(rows.size());
+        for (const int row : std::as_const(rows))
+            pieces << QString::number(row);
+        auto* data = new QMimeData;
+        data->setText(pieces.join(u'|'));
+        return data;
+    }
+};
+
+// Every item of List5 selected, dragged by List5's own drag start and dropped on List6's
+// viewport.
 Sample drop(int n) {
     const QStringList items = randomTexts(n);
     BenchWindow w;
@@ -301,39 +342,22 @@ Sample drop(int n) {
     if (!w.list("List5").Selected(0) || !w.list("List5").Selected(static_cast<qint16>(n - 1)))
         qFatal("List5 did not take the selection");
     Sample s;
-    s.ours = timeUntilShown(
-        [&] {
-            QAbstractItemView& from = w.view("List5");
-            const std::unique_ptr<QMimeData> data(
-                from.model()->mimeData(from.selectionModel()->selectedIndexes()));
-            if (!data || !data->hasText())
-                qFatal("List5's drag carries no text");
-            dropOn(w.view("List6").viewport(), *data);
-        },
-        {{&w.view("List6"), n}});
+    s.ours =
+        timeUntilShown([&] { dropOn(w.view("List6").viewport(), startDragOf(w.view("List5"))); },
+                       {{&w.view("List6"), n}});
     expectCount(w, "List6", n, "drop");
-    f.model("List5").setStringList(items);
-    f.view("List5").setSelectionMode(QAbstractItemView::ExtendedSelection);
-    f.view("List5").selectAll();
-    FloorDropTarget target(f);
+    QListView& from = f.view("List5");
+    auto* top = new IndexDragModel(items, &from);
+    from.setModel(top);
+    from.setSelectionMode(QAbstractItemView::ExtendedSelection);
+    from.setDragEnabled(true);
+    from.selectAll();
+    FloorDropTarget target(f, *top);
     f.view("List6").setAcceptDrops(true);
     f.view("List6").viewport()->installEventFilter(&target);
     f.settle();
-    s.floor = timeUntilShown(
-        [&] {
-            QList<int> rows;
-            for (const QModelIndex& index : f.view("List5").selectionModel()->selectedIndexes())
-                rows << index.row();
-            std::sort(rows.begin(), rows.end());
-            QStringList pieces;
-            pieces.reserve(rows.size());
-            for (const int row : std::as_const(rows))
-                pieces << QString::number(row);
-            QMimeData data;
-            data.setText(pieces.join(u'|'));
-            dropOn(f.view("List6").viewport(), data);
-        },
-        {{&f.view("List6"), n}});
+    s.floor = timeUntilShown([&] { dropOn(f.view("List6").viewport(), startDragOf(from)); },
+                             {{&f.view("List6"), n}});
     return s;
 }
 
