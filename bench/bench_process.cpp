@@ -49,10 +49,12 @@ std::vector<Result> start(int, int repeats) {
         label.push_back(runProbe("start-label", 0));
         bare.push_back(runProbe("start-bare", 0));
     }
-    return {{"start until the loaded window is shown", "same-size window showing one label",
+    return {{"start until the loaded window is shown",
+             "a QWidget of the same size and font showing one QLabel, from process start to shown",
              Stats::of(ours), Stats::of(label), Goal::Ratio, 1.3},
-            {"(diagnostic) start against a bare window", "a bare QWidget of the same size",
-             Stats::of(ours), Stats::of(bare), Goal::Diagnostic, 0}};
+            {"(diagnostic) start against a bare window",
+             "a bare QWidget of the same size, from process start to shown", Stats::of(ours),
+             Stats::of(bare), Goal::Diagnostic, 0}};
 }
 
 Sample memory(int n) {
@@ -61,7 +63,8 @@ Sample memory(int n) {
 
 const CheckRegistrar c1({"start", start});
 const Registrar r10({"peak memory growth with all ten lists full",
-                     "ten QStringListModels shown in QListViews", Goal::Ratio, 1.5, true, memory});
+                     "the same strings in ten QStringListModels shown in QListViews", Goal::Ratio,
+                     1.5, true, memory});
 
 // Lets the first paint happen, prints the time since main began and ends the process at once,
 // so that no tear-down counts.

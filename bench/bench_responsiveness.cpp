@@ -142,9 +142,9 @@ std::vector<Result> clickLatency(int n, int repeats) {
         p99s.push_back(percentile(poster.latencies, 0.99));
     }
     const QString what =
-        QString("a click during a typed-path load of %1 lines (%2 clicks)").arg(n).arg(clicks);
-    return {{"p50 of " + what, {}, Stats::of(p50s), {}, Goal::Diagnostic, 0},
-            {"p99 of " + what, {}, Stats::of(p99s), {}, Goal::Limit, 16}};
+        QString("click during a typed-path load of %1 lines (%2 clicks)").arg(n).arg(clicks);
+    return {{what + ": p50 per load", {}, Stats::of(p50s), {}, Goal::Diagnostic, 0},
+            {what + ": p99 per load", {}, Stats::of(p99s), {}, Goal::Limit, 16}};
 }
 
 // Notes the longest gap between two turns of the event loop: a posted event that posts itself

@@ -456,44 +456,64 @@ Sample clearAllLists(int n) {
     return s;
 }
 
-const QString loadFloor = "file read; n event passes and appends; one setStringList";
+const QString loadFloor =
+    "the file read with QFile and split into lines; per line one idle event-loop pass and an "
+    "append to a QStringList; the list shown in one setStringList";
 
 const Registrar r2({"load with custom path into the visible List2", loadFloor, Goal::Ratio, 2.0,
                     false, typedPathLoad});
 const Registrar r3({"load w/ com. dialog with the mail suffix on every line",
-                    "as above with the suffix replaced on each line", Goal::Ratio, 2.0, false,
-                    dialogLoad});
-const Registrar r4({"n texts typed into Text1 and added to list1 by Enter",
-                    "Enter in a QLineEdit, sorted insert into a QStringListModel", Goal::Ratio, 2.0,
-                    false, sortedAdds});
-const Registrar r5({"Kill Duplicates (doubles) on list1 with half repeats",
-                    "QSet dedupe of the list; one setStringList", Goal::Ratio, 2.0, false,
-                    killDuplicates});
-const Registrar r6({"search with an empty text into an empty List6",
-                    "n substring tests and QSet lookups; one setStringList", Goal::Ratio, 2.0,
-                    false, [](int n) {
-                        return search(n, false);
-                    }});
-const Registrar r6again({"the same search again with every item already in List6",
-                         "n substring tests and QSet lookups", Goal::Ratio, 2.0, false, [](int n) {
-                             return search(n, true);
-                         }});
-const Registrar r7({"drop on List6 of all List5 items with the drag's own data",
-                    "same drag; QSet; one setStringList", Goal::Ratio, 2.0, false, drop});
-const Registrar r8({"SaveFormState with all ten lists full", "the same bytes written safely",
-                    Goal::Ratio, 1.5, false, [](int n) {
-                        return saveFormState(n, true);
-                    }});
+                    "as the load above, each line with the suffix replaced ignoring case "
+                    "(QString::replace) after its event-loop pass",
+                    Goal::Ratio, 2.0, false, dialogLoad});
+const Registrar
+    r4({"n texts typed into Text1 and added to list1 by Enter",
+        "the same n texts set into a QLineEdit, each Enter key inserting it at its sorted row "
+        "(std::lower_bound) of a QStringListModel",
+        Goal::Ratio, 2.0, false, sortedAdds});
+const Registrar
+    r5({"Kill Duplicates (doubles) on list1 with half repeats",
+        "the same sorted items; a QSet keeps the first of each text; the result shown in one "
+        "setStringList",
+        Goal::Ratio, 2.0, false, killDuplicates});
+const Registrar
+    r6({"search with an empty text into an empty List6",
+        "per item of the top list a case-insensitive QString::contains and a lookup in a QSet of "
+        "the bottom list's lower-cased texts; the found items added in one setStringList",
+        Goal::Ratio, 2.0, false, [](int n) {
+            return search(n, false);
+        }});
+const Registrar
+    r6again({"the same search again with every item already in List6",
+             "the same n tests and n QSet lookups, which find every item; nothing to show",
+             Goal::Ratio, 2.0, false, [](int n) {
+                 return search(n, true);
+             }});
+const Registrar
+    r7({"drop on List6 of all List5 items with the drag's own data",
+        "all items of a QListView selected; Qt's own drag start with a model giving the same index "
+        "text; the drop split at |, each index looked up and tested against a QSet; one "
+        "setStringList",
+        Goal::Ratio, 2.0, false, drop});
+const Registrar
+    r8({"SaveFormState with all ten lists full",
+        "the same bytes written to a temporary file in the same folder, flushed, fsync()ed and "
+        "renamed over the previous file",
+        Goal::Ratio, 1.5, false, [](int n) {
+            return saveFormState(n, true);
+        }});
 const Registrar r8plain({"(diagnostic) SaveFormState against a plain write",
-                         "the same bytes in one plain write", Goal::Diagnostic, 0, false,
-                         [](int n) {
+                         "the same bytes in one QFile write over the previous file",
+                         Goal::Diagnostic, 0, false, [](int n) {
                              return saveFormState(n, false);
                          }});
 const Registrar r9({"LoadFormState of that file into the emptied lists",
-                    "the bytes read; ten setStringList calls", Goal::Ratio, 2.0, false,
-                    loadFormState});
-const Registrar r11({"Clear All Lists with all ten lists full", "ten setStringList({}) calls",
-                     Goal::Ratio, 2.0, false, clearAllLists});
+                    "the same file read with QFile; ten lists filled with the same items in one "
+                    "setStringList each",
+                    Goal::Ratio, 2.0, false, loadFormState});
+const Registrar r11({"Clear All Lists with all ten lists full",
+                     "ten full lists emptied with one setStringList({}) each", Goal::Ratio, 2.0,
+                     false, clearAllLists});
 
 } // namespace
 } // namespace quorvane::bench

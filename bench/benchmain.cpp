@@ -98,6 +98,22 @@ QString line(const Result& r) {
         .arg(met);
 }
 
+QString markdownRow(const Result& r) {
+    const bool hasFloor = !r.floorName.isEmpty();
+    QString goal = "-";
+    if (r.kind == Goal::Ratio)
+        goal = QString::number(r.goal, 'f', 1) + "x";
+    else if (r.kind == Goal::Limit)
+        goal = QString::number(r.goal, 'f', 0) + " ms";
+    return QString("| %1 | %2 | %3 | %4 | %5 | %6 | %7 |\n")
+        .arg(r.name, spread(r.ours, r.memory), hasFloor ? spread(r.floor, r.memory) : QString("-"),
+             hasFloor ? r.floorName : QString("-"),
+             hasFloor ? QString::number(r.ratio(), 'f', 2) + "x" : QString("-"), goal,
+             r.kind == Goal::Diagnostic ? "-"
+             : r.met()                  ? "yes"
+                                        : "**NO**");
+}
+
 QString csvRow(int index, const Result& r, int n) {
     const auto f = [](double v) {
         return QString::number(v, 'f', 3);
@@ -122,13 +138,15 @@ int main(int argc, char* argv[]) {
     parser.addHelpOption();
     QCommandLineOption csvOption("csv", "Write every figure to this CSV file.", "file");
     QCommandLineOption tableOption("table", "Write the table to this file as well.", "file");
+    QCommandLineOption markdownOption("markdown", "Write the table as Markdown to this file.",
+                                      "file");
     QCommandLineOption repeatOption("repeat", "Repeats per row and size (at least 7).", "count",
                                     "7");
     QCommandLineOption filterOption("only", "Run only rows whose name contains this.", "text");
     QCommandLineOption probeOption("probe", "Run one measurement of its own and print it.", "name");
     QCommandLineOption probeSizeOption("probe-size", "Items a list for the probe.", "n", "0");
-    parser.addOptions(
-        {csvOption, tableOption, repeatOption, filterOption, probeOption, probeSizeOption});
+    parser.addOptions({csvOption, tableOption, markdownOption, repeatOption, filterOption,
+                       probeOption, probeSizeOption});
     parser.process(app);
     if (parser.isSet(probeOption)) {
         const double value =
@@ -141,6 +159,9 @@ int main(int argc, char* argv[]) {
     const QString only = parser.value(filterOption);
 
     QString table;
+    QString markdown = "| operation (n = 32,767 items a list) | ours: min / median / max | floor: "
+                       "min / median / max | what the floor does | ratio of medians | goal | "
+                       "met |\n|---|---|---|---|---|---|---|\n";
     QTextStream out(stdout);
     const auto print = [&](const QString& text) {
         table += text;
@@ -180,6 +201,7 @@ int main(int argc, char* argv[]) {
                 continue;
             allMet = allMet && result.met();
             print(line(result));
+            markdown += markdownRow(result);
         }
     }
     for (const Check& check : checks()) {
@@ -188,6 +210,7 @@ int main(int argc, char* argv[]) {
         for (const Result& result : check.run(sizes.back(), repeat)) {
             allMet = allMet && result.met();
             print(line(result));
+            markdown += markdownRow(result);
         }
     }
     if (parser.isSet(csvOption)) {
@@ -199,6 +222,11 @@ int main(int argc, char* argv[]) {
         QFile file(parser.value(tableOption));
         if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
             file.write(table.toUtf8());
+    }
+    if (parser.isSet(markdownOption)) {
+        QFile file(parser.value(markdownOption));
+        if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            file.write(markdown.toUtf8());
     }
     return allMet ? 0 : 1;
 }
