@@ -123,9 +123,8 @@ double probe(const QString& name, int n, const QElapsedTimer& sinceMain) {
         BenchWindow w;
         FloorWindow f(w);
         const double before = statusBytes("VmRSS:");
-        unsigned seed = 10;
-        for (const QString& list : listNames())
-            f.model(list).setStringList(randomTexts(n, ++seed));
+        for (int k = 0; k < listNames().size(); ++k)
+            f.model(listNames()[k]).setStringList(textsOfList(n, k));
         f.settle();
         return statusBytes("VmHWM:") - before;
     }

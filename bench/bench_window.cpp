@@ -439,9 +439,9 @@ Sample clearAllLists(int n) {
     FloorWindow f(w);
     w.fillAll(n);
     QList<std::pair<QString, int>> empty;
-    for (const QString& name : listNames()) {
-        empty.append({name, 0});
-        f.model(name).setStringList(w.items(name));
+    for (int k = 0; k < listNames().size(); ++k) {
+        empty.append({listNames()[k], 0});
+        f.model(listNames()[k]).setStringList(textsOfList(n, k));
     }
     f.settle();
     Sample s;

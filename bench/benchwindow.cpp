@@ -17,6 +17,10 @@ const QStringList& listNames() {
     return names;
 }
 
+QStringList textsOfList(int n, int k) {
+    return randomTexts(n, static_cast<unsigned>(11 + k));
+}
+
 namespace {
 
 // A list a row waits for, by its viewport.
@@ -149,9 +153,8 @@ void BenchWindow::fill(const QString& name, const QStringList& items) {
 }
 
 void BenchWindow::fillAll(int n) {
-    unsigned seed = 10;
-    for (const QString& name : listNames())
-        fill(name, randomTexts(n, ++seed));
+    for (int k = 0; k < listNames().size(); ++k)
+        fill(listNames()[k], textsOfList(n, k));
     settle();
 }
 

@@ -28,6 +28,10 @@ namespace quorvane::bench {
 // Every list of the window, by name.
 const QStringList& listNames();
 
+// The texts a full window holds in its k-th list; made anew at every call, so that two
+// windows filled with them share no strings.
+QStringList textsOfList(int n, int k);
+
 // The application of the benchmark: it notes when a watched list has finished painting.
 class BenchApplication final : public QApplication {
 public:
