@@ -347,10 +347,13 @@ const std::vector<Press>& presses() {
 
 std::vector<Result> stretches(int n, int repeats) {
     std::vector<std::vector<double>> longest(presses().size());
+    QStringList captions;
     for (int r = 0; r < repeats; ++r) {
         BenchWindow w;
         Heartbeat heartbeat;
         for (size_t k = 0; k < presses().size(); ++k) {
+            if (r == 0)
+                captions << w.button(presses()[k].button).text();
             for (const QString& name : listNames())
                 w.list(name).Clear();
             presses()[k].setUp(w, n);
@@ -362,11 +365,9 @@ std::vector<Result> stretches(int n, int repeats) {
         }
     }
     std::vector<Result> results;
-    BenchWindow captions;
     for (size_t k = 0; k < presses().size(); ++k) {
-        const QString& name = presses()[k].button;
         results.push_back(
-            {QString("(stretch) %1 \"%2\"").arg(name, captions.button(name).text().left(34)),
+            {QString("(stretch) %1 \"%2\"").arg(presses()[k].button, captions[int(k)]),
              {},
              Stats::of(longest[k]),
              {},
