@@ -10,7 +10,6 @@
 #include <cstdio>
 #include <QCommandLineParser>
 #include <QFile>
-#include <QRandomGenerator>
 #include <QTextStream>
 
 namespace quorvane::bench {
@@ -50,15 +49,26 @@ bool Result::met() const {
     return true;
 }
 
+// A xorshift generator: the set-up of a full window makes millions of letters.
 QStringList randomTexts(int n, unsigned seed) {
-    QRandomGenerator random(seed);
+    quint64 state = 0x9E3779B97F4A7C15ULL * (seed + 1);
+    const auto next = [&state] {
+        state ^= state << 13;
+        state ^= state >> 7;
+        state ^= state << 17;
+        return state;
+    };
     QStringList texts;
     texts.reserve(n);
     for (int i = 0; i < n; ++i) {
-        QString text;
-        const int length = 6 + static_cast<int>(random.bounded(14));
-        for (int k = 0; k < length; ++k)
-            text += QChar(u'a' + static_cast<char16_t>(random.bounded(26)));
+        quint64 bits = next();
+        const int length = 6 + static_cast<int>(bits % 14);
+        QString text(length, Qt::Uninitialized);
+        for (int k = 0; k < length; ++k) {
+            if (k % 12 == 0)
+                bits = next();
+            text[k] = QChar(u'a' + static_cast<char16_t>((bits >> (5 * (k % 12))) % 26));
+        }
         texts << text + QString::number(i);
     }
     return texts;
