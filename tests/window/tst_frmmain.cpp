@@ -261,7 +261,7 @@ private slots:
         QVERIFY(widget != nullptr);
         QCOMPARE(widget->parentWidget()->objectName(), container);
         QCOMPARE(widget->geometry(), geometry);
-        if (!f.window.widget(name)->inherits("QListWidget"))
+        if (!f.window.widget(name)->inherits("QListView"))
             QCOMPARE(f.caption(name), caption);
         QCOMPARE(widget->toolTip(), toolTip);
     }
