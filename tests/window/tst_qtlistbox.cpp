@@ -4,6 +4,7 @@
 #include "windowfixture.h"
 
 #include <memory>
+#include <QElapsedTimer>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <vector>
@@ -207,6 +208,36 @@ private slots:
         QTest::mouseClick(viewport, Qt::LeftButton, {}, first + QPoint(0, 2 * rowHeight));
         QCOMPARE(shown.list->ListIndex(), 2);
         QCOMPARE(shown.list->Text(), QString("c"));
+    }
+
+    // After a quiet spell a change waits for nothing: the next pass of the event loop shows it.
+    void aChangeAfterAQuietSpellShowsInTheNextPass() {
+        Shown shown({}, {"a"});
+        QTest::qWait(100);
+        shown.list->AddItem("b");
+        QVERIFY(!shown.list->showsLatest());
+        QCoreApplication::processEvents();
+        QVERIFY(shown.list->showsLatest());
+        QCOMPARE(shown.widget->model()->rowCount(), 2);
+    }
+
+    // Adds that come faster than frames reach the view together, so it does not lay out all
+    // rows again for every add.
+    void addsFasterThanFramesReachTheViewTogether() {
+        Shown shown({}, {"a"});
+        QSignalSpy inserts(shown.widget->model(), &QAbstractItemModel::rowsInserted);
+        QElapsedTimer clock;
+        clock.start();
+        constexpr int adds = 2000;
+        for (int i = 0; i < adds; ++i) {
+            shown.list->AddItem(QString::number(i));
+            QCoreApplication::processEvents();
+        }
+        QVERIFY(waitShown(*shown.list));
+        const qint64 frames = clock.elapsed() / 16 + 2;
+        QVERIFY2(inserts.count() <= frames, qPrintable(QString::number(inserts.count())));
+        QCOMPARE(shown.widget->model()->rowCount(), adds + 1);
+        verifyShown(*shown.list);
     }
 
     void sortingIgnoresTheLocale() {
