@@ -235,6 +235,10 @@ private slots:
         }
         QVERIFY(waitShown(*shown.list));
         const qint64 frames = clock.elapsed() / 16 + 2;
+        // The scroll range covers every row, the last ones too.
+        shown.widget->scrollToBottom();
+        QTRY_VERIFY(
+            shown.widget->viewport()->rect().intersects(shown.widget->visualRect(shown.row(adds))));
         QVERIFY2(inserts.count() <= frames, qPrintable(QString::number(inserts.count())));
         QCOMPARE(shown.widget->model()->rowCount(), adds + 1);
         verifyShown(*shown.list);
