@@ -131,8 +131,8 @@ void MemoryListBox::Clear() {
         return;
     m_store.clear();
     m_current = -1;
-    if (m_index)
-        m_index.emplace(m_store);
+    // Built again by the next search: a refill then pays no hash per add.
+    m_index.reset();
     if (m_listener)
         m_listener->cleared();
 }
