@@ -19,7 +19,8 @@ private slots:
         // Without an extent an item still spans the list, so its text is drawn whole.
         QVERIFY(waitShown(list7));
         widget->doItemsLayout();
-        QVERIFY(widget->visualRect(widget->model()->index(8, 0)).width() >= widget->viewport()->width());
+        QVERIFY(widget->visualRect(widget->model()->index(8, 0)).width() >=
+                widget->viewport()->width());
 
         f.press("Command18");
         const QString measured = "999999999999999999999999 ";

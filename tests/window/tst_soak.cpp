@@ -645,8 +645,7 @@ private:
             return;
         }
         QStringList expected = before;
-        const auto at =
-            std::upper_bound(expected.begin(), expected.end(), typed, sortsBefore);
+        const auto at = std::upper_bound(expected.begin(), expected.end(), typed, sortsBefore);
         expected.insert(at, typed);
         check(now == expected, QStringLiteral("adding \"%1\" gave %2, expected %3")
                                    .arg(typed, show(now), show(expected)));
