@@ -30,8 +30,9 @@ public:
         MultiSelectMode multiSelect = MultiSelectMode::None;
         int oleDragMode = 0;
         int oleDropMode = 0;
-        // Searched again and again (FindStringExact): keeps a case-folded index of its texts,
-        // which every add and removal then updates.
+        // Searched again and again (FindStringExact): from its first search on the list keeps
+        // a case-folded index of its texts, so a search looks at few items, and every add pays
+        // a hash.
         bool keepsSearchIndex = false;
     };
 
