@@ -4,11 +4,11 @@
 The program talks to Weston through a small relay that reads what it asks for: the greeting and
 then the main window must come up as toplevels of their own (title, size limits, a buffer shown
 after the compositor's configure), the main window with its fixed size as its smallest and
-largest size. A headless Weston has no keyboard or mouse, so the relay answers each window with
+largest size and the desktop entry's name as its app id. A headless Weston has no keyboard or mouse, so the relay answers each window with
 the compositor's close event, as a title bar's close button would: the greeting must go, the
 main window must follow, and the program must then end with status 0.
 
-Usage: wayland_window.py PATH_TO_QUORVANE WIDTH HEIGHT
+Usage: wayland_window.py PATH_TO_QUORVANE WIDTH HEIGHT PATH_TO_DESKTOP_ENTRY
 Exits 77 (skipped) when weston is not installed.
 """
 
@@ -32,6 +32,7 @@ XDG_SURFACE_GET_TOPLEVEL = 1
 XDG_SURFACE_ACK_CONFIGURE = 4
 DESTROY = 0  # the destructor of wl_surface, xdg_surface and xdg_toplevel alike; ids are reused
 TOPLEVEL_SET_TITLE = 2
+TOPLEVEL_SET_APP_ID = 3
 TOPLEVEL_SET_MAX_SIZE = 7
 TOPLEVEL_SET_MIN_SIZE = 8
 TOPLEVEL_CLOSE_EVENT = 1
@@ -57,6 +58,7 @@ class Toplevel:
     def __init__(self, surface):
         self.surface = surface
         self.title = None
+        self.app_id = None
         self.min_size = None
         self.max_size = None
         self.configured = False
@@ -101,6 +103,8 @@ class Client:
             toplevel = self.toplevels[target]
             if opcode == TOPLEVEL_SET_TITLE:
                 toplevel.title = string_at(body, 0)[0]
+            elif opcode == TOPLEVEL_SET_APP_ID:
+                toplevel.app_id = string_at(body, 0)[0]
             elif opcode == TOPLEVEL_SET_MIN_SIZE:
                 toplevel.min_size = words(body, 2)
             elif opcode == TOPLEVEL_SET_MAX_SIZE:
@@ -199,9 +203,10 @@ class Connection:
 
 
 def main():
-    if len(sys.argv) != 4:
-        sys.exit("usage: wayland_window.py PATH_TO_QUORVANE WIDTH HEIGHT")
+    if len(sys.argv) != 5:
+        sys.exit("usage: wayland_window.py PATH_TO_QUORVANE WIDTH HEIGHT PATH_TO_DESKTOP_ENTRY")
     program, width, height = os.path.abspath(sys.argv[1]), int(sys.argv[2]), int(sys.argv[3])
+    app_id = os.path.basename(sys.argv[4])[: -len(".desktop")]
     weston = shutil.which("weston")
     if weston is None:
         print("SKIP: weston is not installed")
@@ -285,6 +290,9 @@ def main():
                         if toplevel.min_size != fixed or toplevel.max_size != fixed:
                             raise Failure("the main window may be sized from %s to %s, not %s"
                                           % (toplevel.min_size, toplevel.max_size, fixed))
+                        if toplevel.app_id != app_id:
+                            raise Failure("the main window's app id is %r, not %r"
+                                          % (toplevel.app_id, app_id))
                         connection.close_toplevel(toplevel_id)
                         steps.pop(0)
                 break
