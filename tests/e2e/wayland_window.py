@@ -173,6 +173,14 @@ class Connection:
 
     def relay(self, ready):
         """Moves what is waiting; answers False once either side has hung up."""
+        try:
+            return self.move(ready)
+        except (ConnectionResetError, BrokenPipeError):
+            # The program ended (or Weston did) with messages still on the way: whether that
+            # was a clean end is for its exit status to say.
+            return False
+
+    def move(self, ready):
         if self.program in ready:
             data, fds, _flags, _addr = socket.recv_fds(self.program, 65536, 64)
             if not data:
