@@ -86,6 +86,23 @@ private slots:
         QCOMPARE(f.caption("Frame1"), QString("function set 1 (misc)"));
     }
 
+    // Run once as the other tests are (C.UTF-8) and once as tst_programsetup_de, with the
+    // environment of a German user whose locale need not even be generated.
+    void setUpFollowsTheUsersLocale() {
+        setUpProgram(*qApp);
+        QCOMPARE(QApplication::applicationName(), QString("Quorvane"));
+        QCOMPARE(QGuiApplication::desktopFileName(), QString(ApplicationId));
+        QVERIFY(!QApplication::windowIcon().isNull());
+        const auto box = QtMessageBox::build("text", MessageBox::AbortRetryIgnore, nullptr);
+        if (QLocale().language() != QLocale::German) {
+            QCOMPARE(buttonTexts(*box), QStringList({"Abort", "Ignore", "Retry"}));
+            return;
+        }
+        if (!QFile::exists(QLibraryInfo::path(QLibraryInfo::TranslationsPath) + "/qtbase_de.qm"))
+            QSKIP("Qt's German translations are not installed (qt6-translations-l10n)");
+        QCOMPARE(buttonTexts(*box), QStringList({"Abbrechen", "Ignorieren", "Wiederholen"}));
+    }
+
     void aLanguageWithoutTranslationsKeepsEnglish() {
         QTemporaryDir empty;
         QVERIFY(!installQtTranslations(*qApp, QLocale(QLocale::German, QLocale::Germany),
