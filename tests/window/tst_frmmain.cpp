@@ -409,8 +409,9 @@ private slots:
                                    "Text2",     "List5",     "List6",     "Command19", "Text5",
                                    "Command16", "List7",     "Command18", "List8",     "List9",
                                    "Command22", "List10",    "Command23", "Command1"};
-        // The window opens with the first control of the order.
+        // The window opens in Text1 (tst_keyboard); the order starts at the top of the first panel.
         QVERIFY(QApplication::focusWidget() != nullptr);
+        f.window.widget("Command1")->setFocus(Qt::TabFocusReason);
         QStringList visited{QApplication::focusWidget()->objectName()};
         for (qsizetype k = 1; k < expected.size(); ++k) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
