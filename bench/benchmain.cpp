@@ -115,9 +115,13 @@ QString markdownRow(const Result& r) {
         goal = QString::number(r.goal, 'f', 1) + "x";
     else if (r.kind == Goal::Limit)
         goal = QString::number(r.goal, 'f', 0) + " ms";
+    const auto cell = [](QString text) {
+        return text.replace(u'|', QLatin1String("\\|"));
+    };
     return QString("| %1 | %2 | %3 | %4 | %5 | %6 | %7 |\n")
-        .arg(r.name, spread(r.ours, r.memory), hasFloor ? spread(r.floor, r.memory) : QString("-"),
-             hasFloor ? r.floorName : QString("-"),
+        .arg(cell(r.name), spread(r.ours, r.memory),
+             hasFloor ? spread(r.floor, r.memory) : QString("-"),
+             hasFloor ? cell(r.floorName) : QString("-"),
              hasFloor ? QString::number(r.ratio(), 'f', 2) + "x" : QString("-"), goal,
              r.kind == Goal::Diagnostic ? "-"
              : r.met()                  ? "yes"
