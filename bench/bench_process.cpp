@@ -3,6 +3,7 @@
 
 #include "benchmark.h"
 #include "benchwindow.h"
+#include "programsetup.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -98,6 +99,7 @@ void showWindow(bool withLabel, const QElapsedTimer& sinceMain) {
 double probe(const QString& name, int n, const QElapsedTimer& sinceMain) {
     if (name == "start-ours") {
         // As main() does, with boxes that answer at once; the objects end with the process.
+        setUpProgram(*qApp);
         auto* messages = new test::ScriptedMessageBox;
         auto* dialogs = new test::ScriptedFileDialog;
         auto* yield = new QtYield;
