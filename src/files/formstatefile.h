@@ -1,9 +1,8 @@
 #pragma once
 
 #include "lineencoder.h"
+#include "safewrite.h"
 
-#include <memory>
-#include <QSaveFile>
 #include <QString>
 #include <QStringList>
 
@@ -42,7 +41,8 @@ private:
 
     QString m_path;
     bool m_started = false;
-    std::unique_ptr<QSaveFile> m_target;
+    SafeWrite m_target;
+    bool m_open = false;
     LineEncoder m_lines;
 };
 

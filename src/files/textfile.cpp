@@ -1,11 +1,11 @@
 #include "textfile.h"
 
+#include "safewrite.h"
 #include "textcodec.h"
 
 #include <algorithm>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #ifdef Q_OS_UNIX
 #include <fcntl.h>
@@ -61,23 +61,7 @@ std::optional<QString> TextFile::read(const QString& path) {
 }
 
 bool TextFile::write(const QString& path, const QStringList& lines) {
-    if (path.isEmpty())
-        return false;
-    // Renaming over a folder, a FIFO or a device would replace it with a plain file.
-    const QFileInfo target(path);
-    if (target.exists() && !isRegularFile(path))
-        return false;
-
-    const QByteArray bytes = TextCodec::encodeLines(lines);
-
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return SafeWrite::write(path, TextCodec::encodeLines(lines));
 }
 
 } // namespace quorvane

@@ -487,7 +487,7 @@ private slots:
         QCOMPARE(
             messages.texts,
             QStringList(answers.size(),
-                        QStringLiteral("Error in SaveFormState. Device I/O error, Number=57")));
+                        QStringLiteral("Error in SaveFormState. Disk full, Number=61")));
     }
 };
 
