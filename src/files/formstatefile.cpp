@@ -1,9 +1,8 @@
 #include "formstatefile.h"
 
 #include "failure.h"
-#include "textcodec.h"
-#include "textfile.h"
-#include "textlines.h"
+#include "fileexists.h"
+#include "itemlimits.h"
 
 #include <cerrno>
 #include <QFile>
@@ -12,6 +11,9 @@
 namespace quorvane {
 
 namespace {
+
+// A line too long to be an item.
+constexpr int OutOfStringSpace = 14;
 
 bool isDiskFull(int error) {
     return error == ENOSPC || error == EDQUOT || error == EFBIG;
@@ -40,23 +42,39 @@ FormStateFile::FormStateFile() = default;
 FormStateFile::~FormStateFile() = default;
 
 bool FormStateFile::exists(const QString& path) const {
-    const QFileInfo info(path);
-    return info.isFile() && !info.isHidden();
+    return ListTools::isOrdinaryFile(path);
 }
 
-QStringList FormStateFile::readLines(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        if (!QFileInfo::exists(path))
+void FormStateFile::open(const QString& path) {
+    m_reader.reset();
+    auto source = std::make_unique<TextSource>();
+    if (!source->open(path)) {
+        if (source->error() == ENOENT)
             throw Failure(Failure::FileNotFound, QStringLiteral("File not found"));
-        if (file.error() == QFileDevice::PermissionsError)
-            throw Failure(Failure::PermissionDenied, QStringLiteral("Permission denied"));
         throw Failure(Failure::PathFileAccess, QStringLiteral("Path/File access error"));
     }
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw Failure(Failure::DeviceIo, QStringLiteral("Device I/O error"));
-    return TextLines::split(TextCodec::decode(bytes));
+    m_source = std::move(source);
+    m_reader = std::make_unique<LineReader>(
+        [source = m_source.get()](QString& into) { return source->readPiece(into); },
+        MaxItemLength);
+}
+
+bool FormStateFile::atEnd() {
+    if (!m_reader)
+        throw Failure(Failure::BadFileName, QStringLiteral("Bad file name or number"));
+    return m_reader->atEnd();
+}
+
+QString FormStateFile::readLine() {
+    if (atEnd()) {
+        if (m_source->failed())
+            throw Failure(Failure::DeviceIo, QStringLiteral("Device I/O error"));
+        throw Failure(Failure::InputPastEnd, QStringLiteral("Input past end of file"));
+    }
+    QString line = m_reader->next();
+    if (m_reader->wasCut())
+        throw Failure(OutOfStringSpace, QStringLiteral("Out of string space"));
+    return line;
 }
 
 void FormStateFile::create(const QString& path) {
