@@ -19,7 +19,17 @@ LoadOutcome loadFieldsOf(const QString& path, Add&& add, IsItem&& isItem) {
     TextSource source;
     if (!source.open(path))
         return outcome;
-    FieldReader reader([&](QString& into) { return source.readPiece(into); }, MaxItemLength);
+    // Once counting, reading ends after the budget, inside a field too.
+    qint64 readUpTo = -1;
+    FieldReader reader(
+        [&](QString& into) {
+            if (readUpTo >= 0 && source.bytesRead() >= readUpTo) {
+                outcome.countedAll = false;
+                return false;
+            }
+            return source.readPiece(into);
+        },
+        MaxItemLength);
     while (!reader.atEnd()) {
         const QString field = reader.next();
         if (reader.wasCut()) {
@@ -33,13 +43,12 @@ LoadOutcome loadFieldsOf(const QString& path, Add&& add, IsItem&& isItem) {
     }
     if (!outcome.listFull)
         return outcome;
-    const qint64 fullAt = source.bytesRead();
+    readUpTo = source.bytesRead() + CountAfterFullBytes;
     while (!reader.atEnd()) {
-        if (source.bytesRead() - fullAt > CountAfterFullBytes) {
-            outcome.countedAll = false;
-            break;
-        }
         const QString field = reader.next();
+        // A field that the budget cut off is not counted.
+        if (!outcome.countedAll)
+            break;
         if (reader.wasCut()) {
             outcome.tooLong = true;
             ++outcome.notLoaded;
