@@ -14,6 +14,8 @@
 #include <cerrno>
 #include <QDir>
 #include <QTemporaryDir>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 
 namespace quorvane::test {
@@ -139,6 +141,50 @@ private slots:
         QCOMPARE(save(Format(format), size, target), QStringList{});
         QCOMPARE(readBytes(target).size(), size);
         QCOMPARE(entries(m_dir->path()), QStringList{QFileInfo(target).fileName()});
+    }
+
+    // The same on a real full file system: a small tmpfs, filled up, in a mount namespace of
+    // the child's own (so nothing stays mounted). Needs the right to mount, which root has.
+    void fullFileSystem_data() { fullDisk_data(); }
+    void fullFileSystem() {
+        QFETCH(int, format);
+        QFETCH(qsizetype, size);
+        QVERIFY(QDir(m_dir->path()).mkdir("small"));
+        const QString folder = path("small");
+        const QString target = QDir(folder).filePath(
+            Format(format) == Format::FormState ? "frmmain.set" : "target.lst");
+        const QByteArray old("old content\r\n");
+
+        const QStringList seen = runInChild({}, [&]() -> QStringList {
+            const QByteArray at = QFile::encodeName(folder);
+            if (::unshare(CLONE_NEWNS) != 0 ||
+                ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+                ::mount("tmpfs", at.constData(), "tmpfs", 0, "size=64k") != 0)
+                return {QStringLiteral("cannot mount")};
+            writeBytes(target, old);
+            QFile filler(QDir(folder).filePath("filler"));
+            if (!filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+                return {QStringLiteral("no filler")};
+            const QByteArray block(4096, 'f');
+            while (filler.write(block) == block.size()) {
+            }
+            filler.close();
+            QStringList out = save(Format(format), size, target);
+            out << (readBytes(target) == old ? QStringLiteral("old")
+                                             : QString::number(readBytes(target).size()));
+            out << entries(folder).join(u' ');
+            return out;
+        });
+        if (seen == QStringList{"cannot mount"})
+            QSKIP("no right to mount a file system here");
+        const QString names = QStringLiteral("filler ") + QFileInfo(target).fileName();
+        if (size == 0)
+            QCOMPARE(seen, (QStringList{"0", names}));
+        else if (Format(format) == Format::FormState)
+            QCOMPARE(seen,
+                     (QStringList{"Error in SaveFormState. Disk full, Number=61", "old", names}));
+        else
+            QCOMPARE(seen, (QStringList{"old", names}));
     }
 
     // The reasons the safe write gives, which the form-state box turns into its numbers.
