@@ -1,10 +1,12 @@
 #include "safewrite.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <fcntl.h>
 #include <QFile>
+#include <QList>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -80,6 +82,74 @@ bool mayFollow(const QByteArray& link, const struct stat& linkStat) {
     return !shared || linkStat.st_uid == ::geteuid() || linkStat.st_uid == folder.st_uid;
 }
 
+struct Part {
+    QByteArray name;
+    bool fromLink; // the part came out of a symbolic link
+};
+
+void prepend(QList<Part>& rest, const QByteArray& path, bool fromLink) {
+    QList<Part> parts;
+    for (const QByteArray& name : path.split('/')) {
+        if (!name.isEmpty() && name != ".")
+            parts.append({name, fromLink});
+    }
+    rest = parts + rest;
+}
+
+// Resolves every symbolic link in path ourselves, so that each one meets the protected-links
+// rule (the kernel applies it only where the system enables it) and the replacement goes to
+// the file itself. A missing last part is fine unless a link named it. Gives 0 or an errno.
+int resolve(const QByteArray& path, QByteArray& resolved) {
+    QByteArray prefix; // resolved so far, without a trailing "/"
+    if (!path.startsWith('/')) {
+        char cwd[PATH_MAX];
+        if (::getcwd(cwd, sizeof cwd) == nullptr)
+            return errno;
+        prefix = QByteArray(cwd) == "/" ? QByteArray() : QByteArray(cwd);
+    }
+    QList<Part> rest;
+    prepend(rest, path, false);
+    int hops = 0;
+    while (!rest.isEmpty()) {
+        const Part part = rest.takeFirst();
+        if (part.name == "..") {
+            prefix.truncate(std::max<qsizetype>(prefix.lastIndexOf('/'), 0));
+            continue;
+        }
+        const QByteArray candidate = prefix + '/' + part.name;
+        struct stat st {};
+        if (::lstat(candidate.constData(), &st) != 0) {
+            if (errno == ENOENT && rest.isEmpty() && !part.fromLink) {
+                resolved = candidate;
+                return 0;
+            }
+            return errno;
+        }
+        if (!S_ISLNK(st.st_mode)) {
+            if (!rest.isEmpty() && !S_ISDIR(st.st_mode))
+                return ENOTDIR;
+            prefix = candidate;
+            continue;
+        }
+        if (++hops > 40)
+            return ELOOP;
+        if (!mayFollow(candidate, st))
+            return EACCES;
+        char buffer[PATH_MAX];
+        const ssize_t length = ::readlink(candidate.constData(), buffer, sizeof buffer);
+        if (length < 0)
+            return errno;
+        if (length == sizeof buffer)
+            return ENAMETOOLONG;
+        const QByteArray target(buffer, length);
+        if (target.startsWith('/'))
+            prefix.clear();
+        prepend(rest, target, true);
+    }
+    resolved = prefix.isEmpty() ? QByteArrayLiteral("/") : prefix;
+    return 0;
+}
+
 } // namespace
 
 SafeWrite::~SafeWrite() {
@@ -112,34 +182,13 @@ bool SafeWrite::begin(const QString& path) {
     if (path.isEmpty())
         return fail(Stage::Open, ENOENT);
 
-    // Follow the links ourselves, so that each one meets the protected-links rule and the
-    // replacement goes to the file itself.
-    QByteArray current = QFile::encodeName(path);
-    bool viaLink = false;
-    bool exists = false;
+    QByteArray current;
+    if (const int error = resolve(QFile::encodeName(path), current); error != 0)
+        return fail(Stage::Open, error);
     struct stat st {};
-    for (int hops = 0;; ++hops) {
-        if (::lstat(current.constData(), &st) != 0) {
-            if (errno != ENOENT || viaLink)
-                return fail(Stage::Open, errno);
-            break;
-        }
-        if (!S_ISLNK(st.st_mode)) {
-            exists = true;
-            break;
-        }
-        if (hops == 40)
-            return fail(Stage::Open, ELOOP);
-        if (!mayFollow(current, st))
-            return fail(Stage::Open, EACCES);
-        char buffer[PATH_MAX];
-        const ssize_t length = ::readlink(current.constData(), buffer, sizeof buffer);
-        if (length < 0 || length == sizeof buffer)
-            return fail(Stage::Open, length < 0 ? errno : ENAMETOOLONG);
-        QByteArray next(buffer, length);
-        current = next.startsWith('/') ? next : folderOf(current) + '/' + next;
-        viaLink = true;
-    }
+    const bool exists = ::lstat(current.constData(), &st) == 0;
+    if (!exists && errno != ENOENT)
+        return fail(Stage::Open, errno);
     if (exists) {
         if (!S_ISREG(st.st_mode))
             return fail(Stage::Open, S_ISDIR(st.st_mode) ? EISDIR : EINVAL);

@@ -301,6 +301,20 @@ private slots:
                      QStringList{"Error in SaveFormState. Path/File access error, Number=75"});
             QCOMPARE(readBytes(path("notes.txt")), QByteArray("my notes\r\n"));
         }
+
+        // A link to a folder, further up the path, meets the same rule.
+        const QString folderLink = path("shared/folder");
+        if (plantedByOther) {
+            runInChild({.asOtherUser = true}, [&] {
+                return QStringList{QString::number(QFile::link(m_dir->path(), folderLink))};
+            });
+        } else {
+            QVERIFY(QFile::link(m_dir->path(), folderLink));
+        }
+        QVERIFY(S_ISLNK(statOf(folderLink).st_mode));
+        writeBytes(path("notes.txt"), "my notes\r\n");
+        save(Format::List, 50, path("shared/folder/notes.txt"));
+        QCOMPARE(readBytes(path("notes.txt")) == "my notes\r\n", plantedByOther);
     }
 
     // A file the saver may write but whose folder takes no new file, or that belongs to
