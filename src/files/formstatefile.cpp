@@ -5,8 +5,6 @@
 #include "itemlimits.h"
 
 #include <cerrno>
-#include <QFile>
-#include <QFileInfo>
 
 namespace quorvane {
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "lineencoder.h"
+#include "linereader.h"
 #include "safewrite.h"
-#include "textlines.h"
 #include "textsource.h"
 
 #include <memory>

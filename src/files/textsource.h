@@ -1,6 +1,6 @@
 #pragma once
 
-#include "textcodec.h"
+#include "textdecoder.h"
 
 #include <optional>
 #include <QString>

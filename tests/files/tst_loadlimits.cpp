@@ -11,7 +11,7 @@
 #include "listfile.h"
 #include "memoryform.h"
 #include "pairedlistfile.h"
-#include "textcodec.h"
+#include "textdecoder.h"
 
 #include <fcntl.h>
 #include <QDir>

@@ -2,19 +2,12 @@
 
 #include <functional>
 #include <QString>
-#include <QStringList>
-#include <QStringView>
 
 namespace quorvane {
 
 // Lines of our text files as line input reads them: a line ends at CR LF or at a lone CR; a
 // lone LF is an ordinary character of its line. A last line without an ending still counts.
-class TextLines {
-public:
-    static QStringList split(QStringView text);
-};
-
-// The same lines from text that comes in pieces (see FieldReader). A line longer than
+// The text comes in pieces from a refill function (see FieldReader). A line longer than
 // maxLength gives its first maxLength characters and wasCut(); the rest of it is passed over
 // without being kept.
 class LineReader {
