@@ -1,8 +1,9 @@
 #include "frmmain.h"
 
 #include "framebox.h"
+#include "keyboard.h"
 #include "listtolistpanel.h"
-#include "listwidget.h"
+#include "listview.h"
 #include "pairedlistpanel.h"
 #include "programname.h"
 #include "qtlistbox.h"
@@ -95,6 +96,7 @@ frmmain::frmmain(const Services& services, QWidget* parent)
     m_listToList = std::make_unique<ListToListPanel>(*this);
     m_windowPanel = std::make_unique<WindowPanel>(*this);
     m_sidePanels = std::make_unique<SidePanels>(*this);
+    setUpKeyboard(*this);
 }
 
 frmmain::~frmmain() = default;
@@ -153,7 +155,7 @@ void frmmain::create(const ControlDesign& design) {
         break;
     }
     case Kind::ListBox: {
-        auto* list = new ListWidget(container);
+        auto* list = new ListView(container);
         const bool drag = design.list.oleDragMode == 1;
         const bool drop = design.list.oleDropMode == 1;
         list->setDragDropMode(drag && drop ? QAbstractItemView::DragDrop
@@ -259,8 +261,8 @@ QtTextBox& frmmain::textBox(const QString& name) const {
     return require(dynamic_cast<QtTextBox*>(control(name)), name);
 }
 
-ListWidget& frmmain::listWidget(const QString& name) const {
-    return require(widget<ListWidget>(name), name);
+ListView& frmmain::listWidget(const QString& name) const {
+    return require(widget<ListView>(name), name);
 }
 
 QPushButton& frmmain::button(const QString& name) const {

@@ -136,6 +136,11 @@ private slots:
         QVERIFY(!f.list("List5").widget()->acceptDrops());
         QCOMPARE(f.list("List6").OLEDropMode(), 1);
         QVERIFY(f.list("List6").widget()->acceptDrops());
+        // Only the list that the search and the drop look into again and again keeps an index.
+        for (Control* control : f.window.controls()) {
+            if (auto* list = control->as<ListBox>())
+                QCOMPARE(list->settings().keepsSearchIndex, list->Name() == "List6");
+        }
         for (const char* plain : {"List2", "List3", "List4", "List6", "List7", "List10"}) {
             QtListBox& list = f.list(plain);
             QVERIFY(!list.Sorted());
@@ -261,7 +266,7 @@ private slots:
         QVERIFY(widget != nullptr);
         QCOMPARE(widget->parentWidget()->objectName(), container);
         QCOMPARE(widget->geometry(), geometry);
-        if (!f.window.widget(name)->inherits("QListWidget"))
+        if (!f.window.widget(name)->inherits("QListView"))
             QCOMPARE(f.caption(name), caption);
         QCOMPARE(widget->toolTip(), toolTip);
     }
@@ -410,8 +415,9 @@ private slots:
                                    "Text2",     "List5",     "List6",     "Command19", "Text5",
                                    "Command16", "List7",     "Command18", "List8",     "List9",
                                    "Command22", "List10",    "Command23", "Command1"};
-        // The window opens with the first control of the order.
+        // The window opens in Text1 (tst_keyboard); the order starts at the top of the first panel.
         QVERIFY(QApplication::focusWidget() != nullptr);
+        f.window.widget("Command1")->setFocus(Qt::TabFocusReason);
         QStringList visited{QApplication::focusWidget()->objectName()};
         for (qsizetype k = 1; k < expected.size(); ++k) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
