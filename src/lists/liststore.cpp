@@ -6,13 +6,27 @@
 
 namespace quorvane {
 
+// Routines read rows in order, so the walk goes on from the run of the last read: a pass
+// over the whole list then visits each run once instead of once for every row.
 ListStore::Place ListStore::locate(int row) const {
     std::size_t run = 0;
-    while (row >= m_runs[run].texts.size()) {
-        row -= static_cast<int>(m_runs[run].texts.size());
+    int first = 0;
+    if (row >= m_lastFirst && m_lastRun < m_runs.size()) {
+        run = m_lastRun;
+        first = m_lastFirst;
+    }
+    while (row - first >= m_runs[run].texts.size()) {
+        first += static_cast<int>(m_runs[run].texts.size());
         ++run;
     }
-    return {run, row};
+    m_lastRun = run;
+    m_lastFirst = first;
+    return {run, row - first};
+}
+
+void ListStore::forgetLastRead() {
+    m_lastRun = 0;
+    m_lastFirst = 0;
 }
 
 const QString& ListStore::at(int row) const {
@@ -31,6 +45,7 @@ void ListStore::setSelected(int row, bool selected) {
 }
 
 int ListStore::insertAt(std::size_t run, int offset, const QString& text) {
+    forgetLastRead();
     Run& target = m_runs[run];
     target.texts.insert(offset, text);
     target.selected.insert(target.selected.begin() + offset, false);
@@ -52,6 +67,7 @@ int ListStore::insertAt(std::size_t run, int offset, const QString& text) {
 }
 
 int ListStore::append(const QString& text) {
+    forgetLastRead();
     if (m_runs.empty() || m_runs.back().texts.size() >= MaxRun)
         m_runs.emplace_back();
     Run& last = m_runs.back();
@@ -73,6 +89,7 @@ int ListStore::insertSorted(const QString& text) {
 }
 
 void ListStore::remove(const QList<qint16>& rows) {
+    forgetLastRead();
     qsizetype next = 0;
     int base = 0;
     for (Run& run : m_runs) {
@@ -102,6 +119,7 @@ void ListStore::remove(const QList<qint16>& rows) {
 }
 
 void ListStore::clear() {
+    forgetLastRead();
     m_runs.clear();
     m_count = 0;
 }

@@ -40,10 +40,14 @@ private:
         int offset;
     };
     Place locate(int row) const;
+    void forgetLastRead(); // on every change of the runs
     int insertAt(std::size_t run, int offset, const QString& text);
 
     std::vector<Run> m_runs; // never an empty one
     int m_count = 0;
+    // Where the last read found its row: the run and the row of its first item.
+    mutable std::size_t m_lastRun = 0;
+    mutable int m_lastFirst = 0;
 };
 
 } // namespace quorvane

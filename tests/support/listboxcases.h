@@ -295,6 +295,50 @@ private slots:
         verifyShown(list);
     }
 
+    // Reads far apart and in both directions, each after an edit that moves the items of
+    // several runs: every read must see the list as it is now, not where an earlier read
+    // found its row.
+    void readsAcrossRunsFollowEdits_data() {
+        QTest::addColumn<bool>("isSorted");
+        QTest::newRow("sorted") << true;
+        QTest::newRow("unsorted") << false;
+    }
+    void readsAcrossRunsFollowEdits() {
+        QFETCH(bool, isSorted);
+        MemoryForm form("f");
+        ListBox& list = make(form, "List1", isSorted ? sorted() : extended());
+        QStringList expected;
+        for (int i = 0; i < 3000; ++i) {
+            list.AddItem(QStringLiteral("m%1").arg(i, 4, 10, QLatin1Char('0')));
+            expected << QStringLiteral("m%1").arg(i, 4, 10, QLatin1Char('0'));
+        }
+        const auto readsAsExpected = [&] {
+            const int last = static_cast<int>(expected.size()) - 1;
+            for (const int row : {last, 0, last / 2, 1, last})
+                QCOMPARE(list.List(static_cast<ListBox::Index>(row)), expected.at(row));
+            QCOMPARE(itemsOf(list), expected);
+        };
+        readsAsExpected();
+        // Into the first run, after reads that ended in the last one.
+        list.AddItem(QStringLiteral("a"));
+        if (isSorted)
+            expected.prepend(QStringLiteral("a"));
+        else
+            expected.append(QStringLiteral("a"));
+        readsAsExpected();
+        list.RemoveItems({0, 1, 1500, 2048});
+        for (const int row : {2048, 1500, 1, 0})
+            expected.removeAt(row);
+        readsAsExpected();
+        list.RemoveItem(static_cast<ListBox::Index>(expected.size() - 1));
+        expected.removeLast();
+        readsAsExpected();
+        list.Clear();
+        list.AddItem(QStringLiteral("b"));
+        QCOMPARE(list.List(0), QStringLiteral("b"));
+        QCOMPARE(list.List(1), QString());
+    }
+
     void clickRaisedOnlyForADifferentItem() {
         MemoryForm form("f");
         ListBox& list = filled(form, {"a", "b", "c"});
