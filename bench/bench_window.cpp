@@ -388,25 +388,65 @@ void writeBytes(const QString& path, const QByteArray& bytes, bool safely) {
         qFatal("rename failed");
 }
 
+// What the floor of a save does beside writing the same bytes safely.
+enum class SaveFloor {
+    Safe,      // only that
+    Plain,     // one plain write instead
+    Serialized // the texts of its own ten lists joined into lines first
+};
+
 // Both replace a file they wrote before, as a save usually does.
-Sample saveFormState(int n, bool safely) {
+Sample saveFormState(int n, SaveFloor kind) {
     BenchWindow w;
     FloorWindow f(w);
     w.fillAll(n);
+    for (int k = 0; k < listNames().size(); ++k)
+        f.model(listNames()[k]).setStringList(textsOfList(n, k));
     click(w.button("Command20"));
     Sample s;
     s.ours = w.press("Command20", {});
     const QByteArray bytes = readAll(formStateFile(w));
     const QString floorPath = w.dir.filePath("floor.bin");
-    writeBytes(floorPath, bytes, safely);
+    writeBytes(floorPath, bytes, kind != SaveFloor::Plain);
     f.onClick = [&] {
-        writeBytes(floorPath, bytes, safely);
+        if (kind != SaveFloor::Serialized) {
+            writeBytes(floorPath, bytes, kind == SaveFloor::Safe);
+            return;
+        }
+        QString text;
+        text.reserve(bytes.size());
+        for (const QString& name : listNames()) {
+            for (const QString& item : f.model(name).stringList()) {
+                text += item;
+                text += QLatin1String("\r\n");
+            }
+        }
+        writeBytes(floorPath, text.toLatin1(), true);
     };
     s.floor = f.press({});
     return s;
 }
 
-Sample loadFormState(int n) {
+// Where each list's items lie among the lines of a form-state file: a list's record is its
+// kind, its name, its text, then its items between StartList and EndList.
+QHash<QString, std::pair<int, int>> itemLines(const QStringList& lines) {
+    QHash<QString, std::pair<int, int>> places;
+    for (int i = 0; i + 3 < lines.size(); ++i) {
+        if (lines[i] != QLatin1String("ListBox") || lines[i + 3] != QLatin1String("StartList"))
+            continue;
+        int end = i + 4;
+        while (end < lines.size() && lines[end] != QLatin1String("EndList"))
+            ++end;
+        places.insert(lines[i + 1], {i + 4, end - (i + 4)});
+        i = end;
+    }
+    return places;
+}
+
+// With parse, the floor turns the bytes into lines with QString::fromLatin1 and split and
+// fills each list with its slice of them; otherwise with the items as they were before the
+// save.
+Sample loadFormState(int n, bool parse) {
     BenchWindow w;
     FloorWindow f(w);
     w.fillAll(n);
@@ -415,8 +455,12 @@ Sample loadFormState(int n) {
         contents << w.items(name);
     click(w.button("Command20"));
     const QString path = formStateFile(w);
-    for (const QString& name : listNames())
+    const QHash<QString, std::pair<int, int>> places = itemLines(linesOf(readAll(path)));
+    for (const QString& name : listNames()) {
+        if (places.value(name).second != n)
+            qFatal("the form-state file holds no %d items of %s", n, qPrintable(name));
         w.list(name).Clear();
+    }
     w.settle();
     QList<std::pair<QString, int>> full;
     for (const QString& name : listNames())
@@ -426,9 +470,17 @@ Sample loadFormState(int n) {
     for (const QString& name : listNames())
         expectCount(w, name, n, "LoadFormState");
     f.onClick = [&] {
-        (void)readAll(path);
-        for (int k = 0; k < listNames().size(); ++k)
-            f.model(listNames()[k]).setStringList(contents[k]);
+        const QByteArray bytes = readAll(path);
+        if (!parse) {
+            for (int k = 0; k < listNames().size(); ++k)
+                f.model(listNames()[k]).setStringList(contents[k]);
+            return;
+        }
+        const QStringList lines = linesOf(bytes);
+        for (const QString& name : listNames()) {
+            const auto [first, count] = places.value(name);
+            f.model(name).setStringList(lines.mid(first, count));
+        }
     };
     s.floor = f.press(full);
     return s;
@@ -495,22 +547,35 @@ const Registrar
         "text; the drop split at |, each index looked up and tested against a QSet; one "
         "setStringList",
         Goal::Ratio, 2.0, false, drop});
-const Registrar
-    r8({"SaveFormState with all ten lists full",
-        "the same bytes written to a temporary file in the same folder, flushed, fsync()ed and "
-        "renamed over the previous file",
-        Goal::Ratio, 1.5, false, [](int n) {
-            return saveFormState(n, true);
-        }});
+const Registrar r8({"SaveFormState with all ten lists full",
+                    "the same bytes written to a temporary file in the same folder, flushed, "
+                    "fsync()ed and renamed over the previous file",
+                    Goal::Ratio, 1.5, false, [](int n) {
+                        return saveFormState(n, SaveFloor::Safe);
+                    }});
 const Registrar r8plain({"(diagnostic) SaveFormState against a plain write",
                          "the same bytes in one QFile write over the previous file",
                          Goal::Diagnostic, 0, false, [](int n) {
-                             return saveFormState(n, false);
+                             return saveFormState(n, SaveFloor::Plain);
+                         }});
+const Registrar r8texts({"(diagnostic) SaveFormState against a plain-Qt serialization",
+                         "the texts of its ten lists appended with CR LF to one QString, "
+                         "toLatin1(), then written safely as above",
+                         Goal::Diagnostic, 0, false, [](int n) {
+                             return saveFormState(n, SaveFloor::Serialized);
                          }});
 const Registrar r9({"LoadFormState of that file into the emptied lists",
                     "the same file read with QFile; ten lists filled with the same items in one "
                     "setStringList each",
-                    Goal::Ratio, 2.0, false, loadFormState});
+                    Goal::Ratio, 2.0, false, [](int n) {
+                        return loadFormState(n, false);
+                    }});
+const Registrar r9parse({"(diagnostic) LoadFormState against a plain-Qt parse",
+                         "the file read; QString::fromLatin1 and split at CR LF; each list "
+                         "filled with its slice of the lines in one setStringList",
+                         Goal::Diagnostic, 0, false, [](int n) {
+                             return loadFormState(n, true);
+                         }});
 const Registrar r11({"Clear All Lists with all ten lists full",
                      "ten full lists emptied with one setStringList({}) each", Goal::Ratio, 2.0,
                      false, clearAllLists});
