@@ -54,10 +54,16 @@ public:
         s_step = step;
     }
 
+    // The run's temporary folder: a crash leaves it behind, so the report names it.
+    static void runFolder(const char* folder) {
+        std::snprintf(s_folder, sizeof s_folder, "%s", folder);
+    }
+
 private:
     static constexpr int fatalSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
     // Plain characters: a signal handler reads them.
     static inline char s_where[200] = "not started";
+    static inline char s_folder[4096] = "";
     static inline std::atomic<unsigned long long> s_step{0};
     static inline struct sigaction s_previous[std::size(fatalSignals)] = {};
 
@@ -65,6 +71,12 @@ private:
         const char prefix[] = "\nsoak stopped at: ";
         [[maybe_unused]] ssize_t n = ::write(STDERR_FILENO, prefix, sizeof prefix - 1);
         n = ::write(STDERR_FILENO, s_where, strnlen(s_where, sizeof s_where));
+        n = ::write(STDERR_FILENO, "\n", 1);
+        if (s_folder[0] == '\0')
+            return;
+        const char left[] = "soak: its files are left in ";
+        n = ::write(STDERR_FILENO, left, sizeof left - 1);
+        n = ::write(STDERR_FILENO, s_folder, strnlen(s_folder, sizeof s_folder));
         n = ::write(STDERR_FILENO, "\n", 1);
     }
 
