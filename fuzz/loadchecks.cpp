@@ -30,7 +30,6 @@ QString writeInput(const QString& path, QByteArrayView bytes) {
     return {};
 }
 
-using test::itemsOf;
 using test::snapshot;
 
 // What a sorted list holds after these adds: equal items stay in the order they came.
@@ -168,7 +167,7 @@ QString LoadChecks::listFile(QByteArrayView bytes, const QString& folder) {
     ListTools::LoadListFromPath(path, plain, counting);
     if (counting.calls != fields.size())
         return QStringLiteral("LoadListFromPath does not yield once per field");
-    if (itemsOf(plain) !=
+    if (plain.items() !=
         QStringList{QStringLiteral("old")} + upToFull(fields, ListBox::MaxCount - 1))
         return QStringLiteral(
             "LoadListFromPath does not add the fields in order after the old item");
@@ -176,7 +175,7 @@ QString LoadChecks::listFile(QByteArrayView bytes, const QString& folder) {
     MemoryListBox sorted(QStringLiteral("list1"), sortedList());
     ReadingYield reading(sorted);
     ListTools::LoadListFromPath(path, sorted, reading);
-    if (itemsOf(sorted) != sortedStably(kept))
+    if (sorted.items() != sortedStably(kept))
         return QStringLiteral(
             "LoadListFromPath into a sorted list does not hold the fields sorted");
 
@@ -184,7 +183,7 @@ QString LoadChecks::listFile(QByteArrayView bytes, const QString& folder) {
     MemoryListBox mail(QStringLiteral("List2"));
     CountingYield hits;
     ListTools::LoadList(path, mail, hits);
-    const QStringList mailItems = itemsOf(mail);
+    const QStringList mailItems = mail.items();
     if (mailItems.size() != kept.size())
         return QStringLiteral("LoadList does not add one item per field up to a full list");
     qsizetype holding = 0;
@@ -202,7 +201,7 @@ QString LoadChecks::listFile(QByteArrayView bytes, const QString& folder) {
     MemoryListBox mailSorted(QStringLiteral("list1"), sortedList());
     NoYield none;
     ListTools::LoadList(path, mailSorted, none);
-    if (itemsOf(mailSorted) != sortedStably(mailItems))
+    if (mailSorted.items() != sortedStably(mailItems))
         return QStringLiteral("LoadList into a sorted list does not hold the items sorted");
     return {};
 }
@@ -216,8 +215,8 @@ QString LoadChecks::pairedListFile(QByteArrayView bytes, const QString& folder) 
     MemoryListBox left(QStringLiteral("List3"));
     MemoryListBox right(QStringLiteral("List4"));
     ListTools::LoadTwoLists(left, right, path);
-    const QStringList lefts = itemsOf(left);
-    const QStringList rights = itemsOf(right);
+    const QStringList lefts = left.items();
+    const QStringList rights = right.items();
     if (lefts.size() != rights.size())
         return QStringLiteral("LoadTwoLists gives the lists different lengths");
     qsizetype field = 0;
@@ -235,8 +234,8 @@ QString LoadChecks::pairedListFile(QByteArrayView bytes, const QString& folder) 
 
     ListTools::LoadTwoLists(left, right, path);
     const QStringList again = upToFull(lefts, ListBox::MaxCount - int(lefts.size()));
-    if (itemsOf(left) != lefts + again ||
-        itemsOf(right) != rights + upToFull(rights, ListBox::MaxCount - int(rights.size())))
+    if (left.items() != lefts + again ||
+        right.items() != rights + upToFull(rights, ListBox::MaxCount - int(rights.size())))
         return QStringLiteral("a second LoadTwoLists does not add the same pairs after the first");
     return {};
 }
