@@ -439,7 +439,7 @@ private slots:
     // and the form-state save reports nothing; or it stays as it was and the save says so.
     // The saver is never root (root may write anything): run as root, the saves run in a
     // child that is nobody.
-    void permissionForbidsSave_data() {
+    void permissionsStandInTheWay_data() {
         QTest::addColumn<int>("permission");
         QTest::addColumn<bool>("forbidden"); // no way to save at all
         QTest::newRow("read-only file") << int(Permission::ReadOnlyFile) << true;
@@ -450,7 +450,7 @@ private slots:
         QTest::newRow("another user's file in a sticky shared folder")
             << int(Permission::StickyFolder) << false;
     }
-    void permissionForbidsSave() {
+    void permissionsStandInTheWay() {
         QFETCH(int, permission);
         QFETCH(bool, forbidden);
         const Permission kind = Permission(permission);

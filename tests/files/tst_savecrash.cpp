@@ -104,12 +104,19 @@ Run runChild(const QStringList& arguments, bool stop, int killAt = -1) {
         argv.push_back(argument.data());
     argv.push_back(nullptr);
 
+    // The leak check at exit traces the process itself, which a traced process refuses; the
+    // runs left alone still check for leaks.
+    QByteArray tracedOptions = qgetenv("ASAN_OPTIONS");
+    tracedOptions += tracedOptions.isEmpty() ? "detect_leaks=0" : ":detect_leaks=0";
+
     const pid_t child = ::fork();
     if (child < 0) {
         run.problem = QStringLiteral("no child process");
         return run;
     }
     if (child == 0) {
+        if (stop)
+            ::setenv("ASAN_OPTIONS", tracedOptions.constData(), 1);
         ::execv(argv[0], argv.data());
         ::_exit(127);
     }

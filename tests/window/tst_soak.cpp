@@ -2,8 +2,11 @@
 // checked after each one and the form-state file's round trip checked every so often.
 //
 // The run is reproducible from its seed: QUORVANE_SOAK_SEED=<n> replays a run,
-// QUORVANE_SOAK_SECONDS bounds its time (60 by default) and QUORVANE_SOAK_ACTIONS its number of
-// actions. A failure names the seed and the action, and lists the actions that led to it.
+// QUORVANE_SOAK_SECONDS bounds its time (60 by default; any length, the test's time-out follows
+// it) and QUORVANE_SOAK_ACTIONS its number of actions. A failure names the seed and the action,
+// and lists the actions that led to it. Every file the run writes, relative paths typed into
+// the window included, goes into one temporary folder, removed at the end unless a failed
+// round trip keeps its form-state file there (the failure names it).
 
 #include "failure.h"
 #include "fileexists.h"
