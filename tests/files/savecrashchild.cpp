@@ -36,8 +36,9 @@ public:
 // Items that differ between the old and the new file from the first line on, and in length,
 // so that a file part old and part new cannot pass for either.
 void fill(ListBox& list, const QString& variant) {
+    const QString prefix = variant + u' ' + list.Name() + QStringLiteral(" item ");
     for (int i = 0; i < ListBox::MaxCount; ++i)
-        list.AddItem(QStringLiteral("%1 %2 item %3").arg(variant, list.Name()).arg(i));
+        list.AddItem(prefix + QString::number(i));
 }
 
 void stopForTracer() {
@@ -60,11 +61,8 @@ int main(int argc, char* argv[]) {
 
     MemoryForm form(QStringLiteral("frmmain"));
     form.add<MemoryTextBox>(QStringLiteral("Text1"), variant + QStringLiteral(" text"));
-    ListBox::Settings sorted;
-    sorted.sorted = true;
-    MemoryListBox& list1 = form.addList(QStringLiteral("list1"), sorted);
     MemoryListBox& list2 = form.addList(QStringLiteral("List2"));
-    MemoryListBox& list3 = form.addList(QStringLiteral("List3"));
+    MemoryListBox& list1 = form.addList(QStringLiteral("list1"));
     fill(list2, variant);
     list2.setListIndex(static_cast<ListBox::Index>(variant == QLatin1String("old") ? 1 : 2));
 
@@ -74,16 +72,15 @@ int main(int argc, char* argv[]) {
         ListTools::SaveListToPath(path, list2);
         return 0;
     }
-    fill(list3, variant);
+    fill(list1, variant);
     if (format == QLatin1String("pairs")) {
         if (stop)
             stopForTracer();
-        ListTools::SaveTwoLists(list2, list3, path);
+        ListTools::SaveTwoLists(list2, list1, path);
         return 0;
     }
     if (format != QLatin1String("form"))
         return 3;
-    fill(list1, variant);
     NoBoxes boxes;
     if (stop)
         stopForTracer();

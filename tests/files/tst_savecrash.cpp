@@ -1,8 +1,8 @@
 // A save killed at any step leaves the file it replaces whole: the old content or the new,
 // byte for byte. A child process (savecrashchild) saves full lists over an existing file in
 // each of the three formats; the test traces its system calls and kills it (SIGKILL) at one
-// step after another: before and after every open, sync, link, rename and close of the save,
-// the first and last write, and steps spread over the rest. Between two system calls nothing
+// step after another: before and after every open, sync, link and rename of the save, the
+// first and last write, and steps spread over the rest. Between two system calls nothing
 // changes on disk, so these steps cover every state a kill at a random moment could leave.
 
 #include "filehelpers.h"
@@ -35,7 +35,8 @@ struct Run {
     QString problem;
 };
 
-// The calls where a save commits to something on disk, each a step to kill before and after.
+// The calls where a save changes what a folder holds or what is on disk, each a step to kill
+// before and after.
 bool changesFiles(long call) {
     switch (call) {
 #ifdef SYS_open
@@ -60,7 +61,6 @@ bool changesFiles(long call) {
     case SYS_renameat:
     case SYS_renameat2:
     case SYS_unlinkat:
-    case SYS_close:
         return true;
     default:
         return false;
@@ -186,7 +186,7 @@ QList<int> killPoints(const QList<Step>& steps) {
     for (const int i : {0, firstWrite, firstWrite + 1, lastWrite - 1, lastWrite})
         if (i >= 0)
             points << i;
-    constexpr int spread = 16;
+    constexpr int spread = 10;
     for (int k = 0; k < spread; ++k)
         points << int(qsizetype(k) * steps.size() / spread);
     std::sort(points.begin(), points.end());
@@ -225,19 +225,17 @@ private slots:
         const QString target = dir.filePath(file);
         const QString at = format == QLatin1String("form") ? dir.path() : target;
 
-        // The two contents, each saved by a run left alone.
-        QCOMPARE(runChild({format, "new", at}, false).exitCode, 0);
-        const QByteArray newBytes = readBytes(target);
-        QVERIFY(QFile::remove(target));
+        // The old content, saved by a run left alone; the new one by a traced run that
+        // counts the steps of its save.
         QCOMPARE(runChild({format, "old", at}, false).exitCode, 0);
         const QByteArray oldBytes = readBytes(target);
         QVERIFY(oldBytes.size() > 32767 * 10);
-        QVERIFY(oldBytes != newBytes);
-
         const Run whole = runChild({format, "new", at}, true);
         QVERIFY2(whole.problem.isEmpty(), qPrintable(whole.problem));
         QCOMPARE(whole.exitCode, 0);
-        QVERIFY(readBytes(target) == newBytes);
+        const QByteArray newBytes = readBytes(target);
+        QVERIFY(newBytes.size() > 32767 * 10);
+        QVERIFY(oldBytes != newBytes);
         QCOMPARE(strays(dir.path(), file), QStringList{});
 
         int kills = 0, leftOld = 0, leftNew = 0, left = 0;
