@@ -2,7 +2,7 @@
 
 #include "framebox.h"
 #include "listtolistpanel.h"
-#include "listwidget.h"
+#include "listview.h"
 #include "pairedlistpanel.h"
 #include "programname.h"
 #include "qtlistbox.h"
@@ -153,7 +153,7 @@ void frmmain::create(const ControlDesign& design) {
         break;
     }
     case Kind::ListBox: {
-        auto* list = new ListWidget(container);
+        auto* list = new ListView(container);
         const bool drag = design.list.oleDragMode == 1;
         const bool drop = design.list.oleDropMode == 1;
         list->setDragDropMode(drag && drop ? QAbstractItemView::DragDrop
@@ -259,8 +259,8 @@ QtTextBox& frmmain::textBox(const QString& name) const {
     return require(dynamic_cast<QtTextBox*>(control(name)), name);
 }
 
-ListWidget& frmmain::listWidget(const QString& name) const {
-    return require(widget<ListWidget>(name), name);
+ListView& frmmain::listWidget(const QString& name) const {
+    return require(widget<ListView>(name), name);
 }
 
 QPushButton& frmmain::button(const QString& name) const {

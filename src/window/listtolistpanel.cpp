@@ -3,7 +3,7 @@
 #include "failure.h"
 #include "frmmain.h"
 #include "listtools.h"
-#include "listwidget.h"
+#include "listview.h"
 #include "qtlistbox.h"
 #include "qttextbox.h"
 
@@ -82,7 +82,7 @@ const PanelDesign& ListToListPanel::design() {
          .width = 2415,
          .height = 600,
          .toolTip = u"double clicking an item in this list will remove it."_s,
-         .list = {.oleDropMode = 1}},
+         .list = {.oleDropMode = 1, .keepsSearchIndex = true}},
         {.name = u"List5"_s,
          .kind = Kind::ListBox,
          .container = u"Frame5"_s,
@@ -124,10 +124,10 @@ ListToListPanel::ListToListPanel(frmmain& window)
     window.listWidget(u"List5"_s).setStartDragHandler([this](QMimeData& data) {
         List5_OLEStartDrag(data);
     });
-    ListWidget& list6 = window.listWidget(u"List6"_s);
+    ListView& list6 = window.listWidget(u"List6"_s);
     list6.setDropHandler([this](const QMimeData& data) { List6_OLEDragDrop(data); });
     connect(&list6, &QAbstractItemView::doubleClicked, this, &ListToListPanel::List6_DblClick);
-    connect(&list6, &ListWidget::keyUp, this, &ListToListPanel::List6_KeyUp);
+    connect(&list6, &ListView::keyUp, this, &ListToListPanel::List6_KeyUp);
     connect(&window.button(u"Command16"_s), &QPushButton::clicked, this,
             &ListToListPanel::Command16_Click);
     connect(&window.button(u"Command19"_s), &QPushButton::clicked, this,

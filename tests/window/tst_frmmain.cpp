@@ -136,6 +136,11 @@ private slots:
         QVERIFY(!f.list("List5").widget()->acceptDrops());
         QCOMPARE(f.list("List6").OLEDropMode(), 1);
         QVERIFY(f.list("List6").widget()->acceptDrops());
+        // Only the list that the search and the drop look into again and again keeps an index.
+        for (Control* control : f.window.controls()) {
+            if (auto* list = control->as<ListBox>())
+                QCOMPARE(list->settings().keepsSearchIndex, list->Name() == "List6");
+        }
         for (const char* plain : {"List2", "List3", "List4", "List6", "List7", "List10"}) {
             QtListBox& list = f.list(plain);
             QVERIFY(!list.Sorted());
@@ -261,7 +266,7 @@ private slots:
         QVERIFY(widget != nullptr);
         QCOMPARE(widget->parentWidget()->objectName(), container);
         QCOMPARE(widget->geometry(), geometry);
-        if (!f.window.widget(name)->inherits("QListWidget"))
+        if (!f.window.widget(name)->inherits("QListView"))
             QCOMPARE(f.caption(name), caption);
         QCOMPARE(widget->toolTip(), toolTip);
     }
