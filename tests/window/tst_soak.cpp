@@ -174,7 +174,9 @@ public:
     Summary run(qulonglong maxActions, Clock::time_point deadline) {
         Summary summary;
         summary.pairMirror = m_pairMirror;
-        for (m_action = 1; m_action <= maxActions && Clock::now() < deadline; ++m_action) {
+        for (m_action = 1;
+             m_action <= maxActions && Clock::now() < deadline && !SoakWatchdog::stopAsked();
+             ++m_action) {
             const auto start = Clock::now();
             step();
             const auto took = Clock::now() - start;
@@ -1394,6 +1396,7 @@ private slots:
               summary.pairMirror ? "on" : "off");
         qInfo("soak: the slowest action took %lld ms (%s)", soak.slowestMs(),
               qPrintable(soak.slowestAction()));
+        QVERIFY2(!SoakWatchdog::stopAsked(), "stopped early by a signal");
         QVERIFY(summary.actions > 0);
         QVERIFY(summary.roundTrips > 0);
     }
