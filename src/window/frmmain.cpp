@@ -1,6 +1,7 @@
 #include "frmmain.h"
 
 #include "framebox.h"
+#include "keyboard.h"
 #include "listtolistpanel.h"
 #include "listview.h"
 #include "pairedlistpanel.h"
@@ -95,6 +96,7 @@ frmmain::frmmain(const Services& services, QWidget* parent)
     m_listToList = std::make_unique<ListToListPanel>(*this);
     m_windowPanel = std::make_unique<WindowPanel>(*this);
     m_sidePanels = std::make_unique<SidePanels>(*this);
+    setUpKeyboard(*this);
 }
 
 frmmain::~frmmain() = default;

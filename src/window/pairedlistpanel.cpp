@@ -197,8 +197,12 @@ void PairedListPanel::Command12_Click() {
 void PairedListPanel::Command13_Click() {
     const QString path =
         m_window.showFileDialog(u"[Quorvane] Load Two Lists"_s, pairFilter, FileDialog::Mode::Open);
-    if (ListTools::FileExists(path))
-        ListTools::LoadTwoLists(m_List3, m_List4, path);
+    if (ListTools::FileExists(path)) {
+        const LoadOutcome outcome = ListTools::LoadTwoLists(m_List3, m_List4, path);
+        refreshStatus();
+        reportLoad(outcome, path, m_window.services().messageBox);
+        return;
+    }
     refreshStatus();
 }
 

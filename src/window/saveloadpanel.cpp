@@ -126,7 +126,8 @@ void SaveLoadPanel::Command7_Click() {
     const QString path = m_window.showFileDialog(
         u"[Quorvane] Load"_s, u"list files (*.lst)|*.lst|all files or custom(*.*)|*.*"_s,
         FileDialog::Mode::Open);
-    ListTools::LoadList(path, m_List2, m_window.services().yield);
+    const LoadOutcome outcome = ListTools::LoadList(path, m_List2, m_window.services().yield);
+    reportLoad(outcome, path, m_window.services().messageBox);
 }
 
 void SaveLoadPanel::Command8_Click() {
@@ -139,7 +140,10 @@ void SaveLoadPanel::Command9_Click() {
 }
 
 void SaveLoadPanel::Command10_Click() {
-    ListTools::LoadListFromPath(m_Text2.Text(), m_List2, m_window.services().yield);
+    const QString path = m_Text2.Text();
+    const LoadOutcome outcome =
+        ListTools::LoadListFromPath(path, m_List2, m_window.services().yield);
+    reportLoad(outcome, path, m_window.services().messageBox);
 }
 
 } // namespace quorvane
