@@ -525,7 +525,7 @@ private slots:
         }
         const QStringList before = entries(folder);
 
-        const QStringList reports = runAsOtherUser([&] {
+        QStringList reports = runAsOtherUser([&] {
             // The modes must bind the saver, or the case tests nothing.
             const bool readOnlyFolder =
                 kind == Permission::ReadOnlyFolder || kind == Permission::FileInReadOnlyFolder;
@@ -539,6 +539,7 @@ private slots:
                 return QStringList{QStringLiteral("the file may be written")};
             return saveAllFormats(folder);
         });
+        reports.removeAll(QString()); // the child's empty answer
         const QStringList after = entries(folder);
         QVERIFY(setOwnerAndMode(folder, other, 0755));
         QCOMPARE(after, before);
