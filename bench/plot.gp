@@ -2,14 +2,15 @@
 # repeats with their minimum and maximum as error bars. Called by scripts/bench with csv and
 # png set. Columns: index, operation, n, ours min/median/max, floor min/median/max, ratio, goal.
 set datafile separator ","
-set terminal pngcairo size 1500,1350 font "Liberation Sans,9"
+count = int(system("tail -n +2 ".csv." | cut -d, -f1 | sort -un | wc -l"))
+rows = int((count + 2) / 3)
+set terminal pngcairo size 1500,(270 * rows) font "Liberation Sans,9"
 set output png
 set key top left box opaque
 set grid
 set xlabel "n (items a list)"
 set xtics ("1k" 1024, "4k" 4096, "16k" 16384, "32k" 32767)
-count = int(system("tail -n +2 ".csv." | cut -d, -f1 | sort -un | wc -l"))
-set multiplot layout 5,3 title "Quorvane: cost against n, ours and its floor measured in the same run (median, min to max)"
+set multiplot layout rows,3 title "Quorvane: cost against n, ours and its floor measured in the same run (median, min to max)"
 do for [i=1:count] {
     name = system(sprintf("awk -F, '$1==%d {gsub(/\"/, \"\", $2); print $2; exit}' %s", i, csv))
     set title name noenhanced
