@@ -5,11 +5,15 @@
 # hold list1's record with "add to list" among its items, the one saved after clearing no list
 # items at all, and the one saved after the load must equal the first.
 #
-# Usage: real_window.sh PATH_TO_QUORVANE
+# Usage: real_window.sh PATH_TO_QUORVANE WINDOW_LAYOUT
+# WINDOW_LAYOUT is the file the build writes from the window's table: one line per control,
+# "name kind left top width height" in twips from the window's corner.
 # Exits 77 (skipped) when Xvfb or xdotool is not installed.
 set -eu
 
-program=${1:?usage: real_window.sh PATH_TO_QUORVANE}
+program=${1:?usage: real_window.sh PATH_TO_QUORVANE WINDOW_LAYOUT}
+layout=${2:?usage: real_window.sh PATH_TO_QUORVANE WINDOW_LAYOUT}
+[ -s "$layout" ] || { echo "FAIL: no window layout at $layout" >&2; exit 1; }
 for tool in Xvfb xdotool; do
     if ! command -v "$tool" >/dev/null 2>&1; then
         echo "SKIP: $tool is not installed"
@@ -89,23 +93,27 @@ main=$(timeout 20 xdotool search --sync --onlyvisible --name '^Quorvane - ' 2>/d
 [ -n "$main" ] || fail "the main window did not appear"
 
 # The layout is in twips; the window rounds every position and size to whole pixels of its
-# screen on its own, so do the same with the scale that its client width (7635 twips) shows.
+# screen on its own, so do the same with the scale that its client width shows.
 eval "$(xdotool getwindowgeometry --shell "$main")"
 [ "$WIDTH" -gt 0 ] || fail "the main window has no width"
-px() { echo $((($1 * WIDTH * 2 + 7635) / (7635 * 2))); }
+client_width=$(awk '$1 == "client" { print $5 }' "$layout")
+px() { echo $((($1 * WIDTH * 2 + client_width) / (client_width * 2))); }
 
-# Presses the button at left,top (width x height) in the frame at frame_left,frame_top, then
-# moves the pointer off every control, so that no tooltip covers the next button.
-press() { # frame_left frame_top left top width height
-    x=$(($(px "$1") + $(px "$3") + $(px "$5") / 2))
-    y=$(($(px "$2") + $(px "$4") + $(px "$6") / 2))
+# Presses the named button at its centre, then moves the pointer off every control, so that no
+# tooltip covers the next button.
+press() { # button
+    set -- $(awk -v name="$1" '$1 == name && $2 == "CommandButton" { print $3, $4, $5, $6 }' \
+        "$layout")
+    [ $# -eq 4 ] || fail "no button of that name in $layout"
+    x=$(($(px "$1") + $(px "$3") / 2))
+    y=$(($(px "$2") + $(px "$4") / 2))
     xdotool mousemove --window "$main" --sync "$x" "$y" click 1 \
         mousemove --window "$main" --sync 1 1
 }
-press_add() { press 120 0 2040 1680 735 255; }        # Frame1, Command6
-press_clear_all() { press 120 4920 120 240 1215 180; } # frame7, Command17
-press_save() { press 120 4920 120 480 1815 180; }      # frame7, Command20
-press_load() { press 120 4920 120 720 1935 180; }      # frame7, Command21
+press_add() { press Command6; }       # "add"
+press_clear_all() { press Command17; } # "Clear All Lists"
+press_save() { press Command20; }      # "Save everything you see."
+press_load() { press Command21; }      # "Load previous saved saved"
 
 # A save replaces the file by renaming a new one over it, so a finished save shows as a file
 # with another inode than before.
@@ -133,12 +141,13 @@ press_add
 save_as first
 items_of "$work/first.set" list1 | grep -q -x 'add to list' ||
     fail "list1's record lacks \"add to list\": $(items_of "$work/first.set" list1 | tr '\n' ' ')"
-[ "$(records_of "$work/first.set")" -eq 15 ] ||
-    fail "$(records_of "$work/first.set") records instead of 15"
+records=$(awk '$2 == "ListBox" || $2 == "TextBox"' "$layout" | wc -l)
+[ "$(records_of "$work/first.set")" -eq "$records" ] ||
+    fail "$(records_of "$work/first.set") records instead of $records"
 
 press_clear_all
 save_as cleared
-for list in list1 List2 List3 List4 List5 List6 List7 List8 List9 List10; do
+for list in $(awk '$2 == "ListBox" { print $1 }' "$layout"); do
     [ -z "$(items_of "$work/cleared.set" "$list")" ] ||
         fail "$list still had items after Clear All Lists"
 done

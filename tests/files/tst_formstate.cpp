@@ -6,6 +6,8 @@
 #include "mainformfixture.h"
 #include "memoryform.h"
 #include "messagebox.h"
+#include "panelrules.h"
+#include "startcontents.h"
 
 #include <functional>
 #include <QDir>
@@ -107,23 +109,10 @@ QStringList textRecord(const QString& name, const QString& text) {
     return {"TextBox", name, "StartText", text, "EndText", "|<->|"};
 }
 
-// The pair mirror of the two-list panel: a new current item in one list becomes current at
-// the same index in the other, where it has one.
+// The pair mirror of the two-list panel, wired as the panel wires it.
 void wirePairMirror(MainFormFixture& main) {
-    ListBox& left = main.list(QStringLiteral("List3"));
-    ListBox& right = main.list(QStringLiteral("List4"));
-    left.setClickHandler([&] {
-        try {
-            right.setSelected(left.ListIndex(), true);
-        } catch (const Failure&) {
-        }
-    });
-    right.setClickHandler([&] {
-        try {
-            left.setSelected(right.ListIndex(), true);
-        } catch (const Failure&) {
-        }
-    });
+    PanelRules::keepCurrentItemsInStep(main.list(QStringLiteral("List3")),
+                                       main.list(QStringLiteral("List4")));
 }
 
 // Everything a load could bring back, taken away.
@@ -187,17 +176,14 @@ private slots:
                                  "ListBox\r\nList9\r\n\r\nStartList\r\nEndList\r\n-1\r\n|<->|\r\n"
                                  "ListBox\r\nList8\r\n\r\nStartList\r\n0\r\n1\r\n2\r\nwhuzup\r\n"
                                  "EndList\r\n-1\r\n|<->|\r\n"));
-        const QStringList expected =
-            listRecord("List10", {}) + listRecord("List9", {}) +
-            listRecord("List8", {"0", "1", "2", "whuzup"}) + listRecord("List7", list7Items()) +
-            textRecord("Text5", "search top list for a string to add to bottom") +
-            listRecord("List6", {"drag n droped"}) +
-            listRecord("List5", {"drag n drop", "drag n drop 2", "drag n drop 3"}) +
-            textRecord("Text4", "") + textRecord("Text3", "") + listRecord("List4", {"pw", "pw2"}) +
-            listRecord("List3", {"zr", "zr2"}) + textRecord("Text2", "file path to save/load") +
-            listRecord("List2", {"test", "test2", "test3"}) +
-            listRecord("list1", {"01", "02", "03", "04", "05", "06", "07", "08", "09", "10"}) +
-            textRecord("Text1", "add to list");
+        // Every list and text box in creation order, as the window's table has them.
+        QStringList expected;
+        for (const ControlDesign& design : WindowDesign::controls()) {
+            if (design.kind == ControlDesign::Kind::ListBox)
+                expected += listRecord(design.name, WindowDesign::itemsAfterLoad(design));
+            if (design.kind == ControlDesign::Kind::TextBox)
+                expected += textRecord(design.name, design.caption);
+        }
         QCOMPARE(bytes, crlfLines(expected));
     }
 

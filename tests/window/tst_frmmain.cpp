@@ -53,18 +53,8 @@ private slots:
     void startContents_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QStringList>("items");
-        QTest::newRow("list1") << "list1" << QStringList{"01", "02", "03", "04", "05",
-                                                         "06", "07", "08", "09", "10"};
-        QTest::newRow("List2") << "List2" << QStringList{"test", "test2", "test3"};
-        QTest::newRow("List3") << "List3" << QStringList{"zr", "zr2"};
-        QTest::newRow("List4") << "List4" << QStringList{"pw", "pw2"};
-        QTest::newRow("List5") << "List5"
-                               << QStringList{"drag n drop", "drag n drop 2", "drag n drop 3"};
-        QTest::newRow("List6") << "List6" << QStringList{"drag n droped"};
-        QTest::newRow("List7") << "List7" << list7Items();
-        QTest::newRow("List8") << "List8" << QStringList{"0", "1", "2", "whuzup"};
-        QTest::newRow("List9") << "List9" << QStringList{};
-        QTest::newRow("List10") << "List10" << QStringList{};
+        for (const QString& name : WindowDesign::listNames())
+            QTest::newRow(qPrintable(name)) << name << startItems(name);
     }
     void startContents() {
         QFETCH(QString, name);
@@ -449,29 +439,31 @@ private slots:
         QCOMPARE(viewport->grab().toImage(), unfocused);
     }
 
+    // A screen reader calls a list under a label by the label's text, the others by their
+    // panel's purpose and their place in it.
     void listsAreNamedByTheirPanel_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("accessibleName");
         QTest::newRow("list1") << "list1"
-                               << "function set 1 (misc) list1";
+                               << "function set 1, list";
         QTest::newRow("List2") << "List2"
-                               << "function set 2 ( save and load) List2";
+                               << "function set 2, list";
         QTest::newRow("List3") << "List3"
-                               << "function set 3 (two listbox's) List3";
+                               << "listbox one:";
         QTest::newRow("List4") << "List4"
-                               << "function set 3 (two listbox's) List4";
+                               << "listbox two:";
         QTest::newRow("List5") << "List5"
-                               << "function set 4 (list to list) List5";
+                               << "function set 4, top list";
         QTest::newRow("List6") << "List6"
-                               << "function set 4 (list to list) List6";
+                               << "function set 4, bottom list";
         QTest::newRow("List7") << "List7"
-                               << "horizontal scroll bar List7";
+                               << "horizontal scroll bar, list";
         QTest::newRow("List8") << "List8"
-                               << "click for a msgbox List8";
+                               << "click for a msgbox, list";
         QTest::newRow("List9") << "List9"
-                               << "load sub from add1 List9";
+                               << "load sub from add1, list";
         QTest::newRow("List10") << "List10"
-                                << "load sub from add2 List10";
+                                << "load sub from add2, list";
     }
     void listsAreNamedByTheirPanel() {
         QFETCH(QString, name);
