@@ -191,14 +191,12 @@ void frmmain::create(const ControlDesign& design) {
     case Kind::Frame:
         widget = new FrameBox(design.caption, container);
         break;
-    case Kind::Box: {
-        auto* box = new QFrame(container);
-        box->setFrameStyle(QFrame::Box | QFrame::Sunken);
-        widget = box;
+    case Kind::Box:
+        widget = new DecorativeBox(container);
         break;
-    }
     case Kind::CommandButton:
         widget = new QPushButton(design.caption, container);
+        widget->setAccessibleName(design.caption);
         break;
     case Kind::CommonDialog:
         break;

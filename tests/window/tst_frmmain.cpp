@@ -1,6 +1,7 @@
 #include "startcontents.h"
 #include "windowfixture.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QDir>
 #include <QFontInfo>
@@ -470,6 +471,69 @@ private slots:
         QFETCH(QString, accessibleName);
         WindowFixture f;
         QCOMPARE(f.list(name).widget()->accessibleName(), accessibleName);
+    }
+
+    // What a screen reader reads: the window's accessibility tree, walked through QAccessible
+    // from the window down. Every list and text box is there under a name of its own, every
+    // button under its caption, every frame as a group under its caption, and the decorative
+    // boxes not at all.
+    void accessibilityTree() {
+        WindowFixture f;
+        QVERIFY(f.show());
+        QHash<QString, QAccessibleInterface*> nodes; // by object name
+        QList<QAccessibleInterface*> pending{QAccessible::queryAccessibleInterface(&f.window)};
+        while (!pending.isEmpty()) {
+            QAccessibleInterface* node = pending.takeFirst();
+            QVERIFY(node != nullptr && node->isValid());
+            if (!node->object()->objectName().isEmpty())
+                nodes.insert(node->object()->objectName(), node);
+            for (int k = 0; k < node->childCount(); ++k) {
+                QAccessibleInterface* child = node->child(k);
+                QVERIFY(child != nullptr);
+                QCOMPARE(node->indexOfChild(child), k);
+                QCOMPARE(child->parent()->object(), node->object());
+                pending << child;
+            }
+        }
+        using Kind = ControlDesign::Kind;
+        QSet<QString> spoken;
+        for (const ControlDesign& design : WindowDesign::controls()) {
+            QAccessibleInterface* node = nodes.value(design.name);
+            const QByteArray name = design.name.toUtf8();
+            switch (design.kind) {
+            case Kind::Box:
+            case Kind::CommonDialog:
+                QVERIFY2(node == nullptr, name);
+                continue;
+            case Kind::Frame:
+                QVERIFY2(node != nullptr, name);
+                QCOMPARE(node->role(), QAccessible::Grouping);
+                QCOMPARE(node->text(QAccessible::Name), design.caption);
+                continue;
+            case Kind::Label:
+                QVERIFY2(node != nullptr, name);
+                continue;
+            case Kind::CommandButton:
+                QVERIFY2(node != nullptr, name);
+                QCOMPARE(node->role(), QAccessible::Button);
+                QCOMPARE(node->text(QAccessible::Name), design.caption);
+                break;
+            case Kind::TextBox:
+                QVERIFY2(node != nullptr, name);
+                QCOMPARE(node->role(), QAccessible::EditableText);
+                QCOMPARE(node->text(QAccessible::Name), design.accessibleName);
+                break;
+            case Kind::ListBox:
+                QVERIFY2(node != nullptr, name);
+                QCOMPARE(node->role(), QAccessible::List);
+                QCOMPARE(node->text(QAccessible::Name), design.accessibleName);
+                break;
+            }
+            const QString spokenName = node->text(QAccessible::Name);
+            QVERIFY2(!spokenName.isEmpty(), name);
+            QVERIFY2(!spoken.contains(spokenName), qPrintable(spokenName));
+            spoken.insert(spokenName);
+        }
     }
 };
 
