@@ -3,6 +3,7 @@
 #include "control.h"
 #include "failure.h"
 #include "form.h"
+#include "lettercase.h"
 #include "memorylistbox.h"
 
 #include <memory>
@@ -57,9 +58,9 @@ public:
     }
     void setValue(const QString& value) override {
         const QString v = value.trimmed();
-        if (v.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0 || v == QLatin1String("-1"))
+        if (equalIgnoringCase(v, QStringLiteral("True")) || v == QLatin1String("-1"))
             m_on = true;
-        else if (v.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0 ||
+        else if (equalIgnoringCase(v, QStringLiteral("False")) ||
                  v == QLatin1String("0"))
             m_on = false;
         else

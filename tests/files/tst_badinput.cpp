@@ -173,9 +173,9 @@ private slots:
                                         "\r\nList\0Box\r\nList3\r\n|<->|\r\n"));
         StateForm state;
         state.list.AddItem(QStringLiteral("kept"));
-        ScriptedMessages messages({});
+        ScriptedMessageBox messages;
         ListTools::LoadFormState(state.form, m_dir->path(), messages);
-        QCOMPARE(messages.texts, QStringList{});
+        QCOMPARE(messages.texts(), QStringList{});
         QCOMPARE(state.text.Text(), "x" + nul + "y");
         QCOMPARE(state.list.items(), QStringList{"kept"});
     }
@@ -210,9 +210,9 @@ private slots:
 
         writeBytes(statePath(), crlf({"TextBox", "Text1", "StartText", bytes, "EndText", "|<->|"}));
         StateForm state;
-        ScriptedMessages messages({});
+        ScriptedMessageBox messages;
         ListTools::LoadFormState(state.form, m_dir->path(), messages);
-        QCOMPARE(messages.texts, QStringList{});
+        QCOMPARE(messages.texts(), QStringList{});
         QCOMPARE(state.text.Text(), text);
     }
 
@@ -246,14 +246,14 @@ private slots:
 
         writeBytes(statePath(), lines({"TextBox", "Text1", "StartText", "x", "EndText", "|<->|"}));
         StateForm state;
-        ScriptedMessages messages({});
+        ScriptedMessageBox messages;
         ListTools::LoadFormState(state.form, m_dir->path(), messages);
         if (formStateLines) {
-            QCOMPARE(messages.texts, QStringList{});
+            QCOMPARE(messages.texts(), QStringList{});
             QCOMPARE(state.text.Text(), QStringLiteral("x"));
         } else {
             // The whole file is the kind line; the name line is past the end.
-            QCOMPARE(messages.texts,
+            QCOMPARE(messages.texts(),
                      QStringList{"Error in LoadFormState. Input past end of file, Number=62"});
             QCOMPARE(state.text.Text(), QStringLiteral("before"));
         }
@@ -317,13 +317,13 @@ private slots:
         writeBytes(statePath(), text);
         text.clear();
         StateForm state;
-        ScriptedMessages messages({}, MessageBox::Answer(answer));
+        ScriptedMessageBox messages({}, MessageBox::Answer(answer));
         ListTools::LoadFormState(state.form, m_dir->path(), messages);
         const int refused = count - kept;
         const bool goesOn = answer == MessageBox::Ignore || refused == 0;
-        QCOMPARE(messages.texts.size(), goesOn ? refused : 1);
+        QCOMPARE(messages.texts().size(), goesOn ? refused : 1);
         if (refused > 0)
-            QCOMPARE(messages.texts.first(), QStringLiteral("Error in LoadFormState. The list is "
+            QCOMPARE(messages.texts().first(), QStringLiteral("Error in LoadFormState. The list is "
                                                             "full (32767 items), Number=7"));
         QVERIFY(state.list.items() == lines);
         QCOMPARE(state.list.ListIndex(), goesOn ? 0 : -1);
@@ -352,21 +352,21 @@ private slots:
             ListTools::LoadListFromPath(path("list.lst"), list, yield);
             ListTools::LoadTwoLists(left, right, path("pairs.txt"));
             StateForm state;
-            ScriptedMessages loading({});
+            ScriptedMessageBox loading;
             ListTools::LoadFormState(state.form, m_dir->path(), loading);
 
             MemoryListBox items(QStringLiteral("List2"));
             items.AddItem(QStringLiteral("new"));
             ListTools::SaveList(path("list.lst"), items);
             ListTools::SaveTwoLists(items, items, path("pairs.txt"));
-            ScriptedMessages saving({});
+            ScriptedMessageBox saving;
             ListTools::SaveFormState(state.form, m_dir->path(), saving);
             return QStringList{QStringLiteral("items %1 %2 %3")
                                    .arg(list.ListCount())
                                    .arg(left.ListCount())
                                    .arg(right.ListCount()),
                                QStringLiteral("text ") + state.text.Text()} +
-                   loading.texts + saving.texts;
+                   loading.texts() + saving.texts();
         });
         if (seen == QStringList{"readable"})
             QSKIP("the files stay readable to this user");
@@ -390,10 +390,10 @@ private slots:
         writeBytes(statePath(), crlf({"TextBox", "Text1", "StartText", "new", "EndText", "|<->|"}));
         StateForm state;
         VanishingFile file;
-        ScriptedMessages messages({MessageBox::Retry});
+        ScriptedMessageBox messages({MessageBox::Retry});
         ListTools::LoadFormState(state.form, m_dir->path(), messages, file);
         QCOMPARE(
-            messages.texts,
+            messages.texts(),
             QStringList(2, QStringLiteral("Error in LoadFormState. File not found, Number=53")));
         QCOMPARE(state.text.Text(), QStringLiteral("before"));
 
@@ -440,14 +440,14 @@ private slots:
         const QStringList before = entries(m_dir->path());
 
         StateForm state;
-        ScriptedMessages loading({});
+        ScriptedMessageBox loading;
         ListTools::LoadFormState(state.form, m_dir->path(), loading);
-        QCOMPARE(loading.texts, QStringList{});
+        QCOMPARE(loading.texts(), QStringList{});
         QCOMPARE(state.text.Text(), QStringLiteral("before"));
         if (saves) {
-            ScriptedMessages saving({});
+            ScriptedMessageBox saving;
             ListTools::SaveFormState(state.form, m_dir->path(), saving);
-            QCOMPARE(saving.texts,
+            QCOMPARE(saving.texts(),
                      QStringList{"Error in SaveFormState. Path/File access error, Number=75"});
         }
         QCOMPARE(typeAt(statePath()), type);
@@ -473,7 +473,7 @@ private slots:
         StateForm state;
         for (int i = 0; i < 1000; ++i)
             state.list.AddItem(QStringLiteral("a longer item %1").arg(i));
-        ScriptedMessages messages(answers, MessageBox::Abort);
+        ScriptedMessageBox messages(answers, MessageBox::Abort);
         {
             FileSizeLimit limit(4096);
             QVERIFY(limit.isSet());
@@ -485,7 +485,7 @@ private slots:
         QCOMPARE(readBytes(target), old);
         QCOMPARE(entries(m_dir->path()), QStringList{QFileInfo(target).fileName()});
         QCOMPARE(
-            messages.texts,
+            messages.texts(),
             QStringList(answers.size(),
                         QStringLiteral("Error in SaveFormState. Device I/O error, Number=57")));
     }

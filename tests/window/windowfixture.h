@@ -2,6 +2,7 @@
 
 // The main window with scripted services, and the user's mouse and keys on its lists.
 
+#include "filebytes.h"
 #include "frmmain.h"
 #include "listhelpers.h"
 #include "listwidget.h"
@@ -26,25 +27,6 @@ inline QStringList shownItemsOf(QtListBox& list) {
     for (int row = 0; row < list.widget()->count(); ++row)
         out << list.widget()->item(row)->text();
     return out;
-}
-
-// A file's bytes, or "<missing>" when it cannot be read.
-inline QByteArray bytesOf(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return "<missing>";
-    return file.readAll();
-}
-
-inline bool writeFile(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-inline void fill(ListBox& list, const QStringList& items) {
-    list.Clear();
-    for (const QString& item : items)
-        list.AddItem(item);
 }
 
 // What a fixture may take instead of its own scripted parts.
