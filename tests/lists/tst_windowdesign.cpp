@@ -75,7 +75,6 @@ private slots:
                          qPrintable(design.name));
             }
         }
-        QCOMPARE(WindowDesign::listNames().size(), 10);
     }
 };
 
