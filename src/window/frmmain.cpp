@@ -59,7 +59,8 @@ template <class T> T& require(T* found, const QString& name) {
     return *found;
 }
 
-// The panels' file dialog: CmDialog1, started in the window's folder for its files.
+// The file dialog the panels ask: each question goes through CmDialog1 with the window's
+// start folder and flags, whatever folder and flags the request names.
 class WindowFileDialog final : public FileDialog {
 public:
     explicit WindowFileDialog(frmmain& window)
@@ -251,8 +252,8 @@ void frmmain::create(const ControlDesign& design) {
 }
 
 // Qt's own order would follow the creation order, which runs backwards through the panels.
-// Tab walks each panel top to bottom (left to right on one line), the left column of panels
-// first, then the middle one, then the side panels.
+// The table's tab slots walk each panel top to bottom (left to right on one line), the left
+// column of panels first, then the middle one, then the side panels.
 void frmmain::setTabOrderOfPanels() {
     std::vector<const ControlDesign*> order;
     for (const ControlDesign& design : WindowDesign::controls()) {
