@@ -3,8 +3,10 @@
 #include "benchmark.h"
 #include "benchwindow.h"
 #include "formstate.h"
+#include "lettercase.h"
 #include "listtolistpanel.h"
 #include "listtools.h"
+#include "listview.h"
 #include "memoryform.h"
 #include "qttextbox.h"
 
@@ -28,14 +30,14 @@ void writeLines(const QString& path, const QStringList& lines) {
 // after every item costs at the least.
 double addsAndPasses(const QStringList& items) {
     MemoryForm form("floor");
-    QListWidget widget;
+    ListView widget;
     QtListBox list("List2", {}, &form, &widget);
     return timeMs([&] {
         for (const QString& item : items) {
             QApplication::processEvents();
             list.AddItem(item);
         }
-        list.flush();
+        waitShown(list);
     });
 }
 
@@ -231,7 +233,7 @@ Sample sortedAdds(int n) {
         QApplication::processEvents();
         s.floor = timeMs([&] {
             QStringList sorted = texts;
-            std::sort(sorted.begin(), sorted.end(), MemoryListBox::sortsBefore);
+            std::sort(sorted.begin(), sorted.end(), sortsBefore);
             floor.addItems(sorted);
             QApplication::processEvents();
         });
@@ -255,7 +257,7 @@ Sample killDuplicates(int n) {
     Sample s;
     {
         QStringList sorted = texts;
-        std::sort(sorted.begin(), sorted.end(), MemoryListBox::sortsBefore);
+        std::sort(sorted.begin(), sorted.end(), sortsBefore);
         QListWidget floor;
         floor.setUniformItemSizes(true);
         floor.addItems(sorted);

@@ -13,6 +13,12 @@
 
 namespace quorvane::bench {
 
+// Runs the event loop until the list's view shows every change made to it.
+inline void waitShown(const QtListBox& list) {
+    while (!list.showsLatest())
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
 // The main window as a user has it: shown, with the real event loop behind DoEvents, and
 // scripted boxes and dialogs that answer at once.
 struct BenchWindow {
@@ -37,7 +43,7 @@ struct BenchWindow {
     void settle() {
         for (Control* control : window.controls()) {
             if (auto* box = control->as<ListBox>())
-                static_cast<QtListBox*>(box)->flush();
+                waitShown(*static_cast<QtListBox*>(box));
         }
         QApplication::processEvents();
     }

@@ -4,6 +4,7 @@
 #include "fieldreader.h"
 #include "formsnapshot.h"
 #include "formstate.h"
+#include "lettercase.h"
 #include "listfile.h"
 #include "memoryform.h"
 #include "messagebox.h"
@@ -35,7 +36,7 @@ using test::snapshot;
 
 // What a sorted list holds after these adds: equal items stay in the order they came.
 QStringList sortedStably(QStringList items) {
-    std::stable_sort(items.begin(), items.end(), MemoryListBox::sortsBefore);
+    std::stable_sort(items.begin(), items.end(), sortsBefore);
     return items;
 }
 
@@ -264,7 +265,7 @@ QString LoadChecks::formStateFile(QByteArrayView bytes, const QString& folder) {
             return wrong;
     }
     const QStringList sortedItems = loaded.sorted.items();
-    if (!std::is_sorted(sortedItems.begin(), sortedItems.end(), MemoryListBox::sortsBefore))
+    if (!std::is_sorted(sortedItems.begin(), sortedItems.end(), sortsBefore))
         return QStringLiteral("the sorted list is out of order");
     if (loaded.firstTwin.Text() != QLatin1String("first"))
         return QStringLiteral("a record went to the first of two controls of the same name");

@@ -30,6 +30,10 @@ public:
         MultiSelectMode multiSelect = MultiSelectMode::None;
         int oleDragMode = 0;
         int oleDropMode = 0;
+        // Searched again and again (FindStringExact): from its first search on the list keeps
+        // a case-folded index of its texts, so a search looks at few items, and every add pays
+        // a hash.
+        bool keepsSearchIndex = false;
     };
 
     ControlKind kind() const final { return Kind; }
@@ -56,8 +60,9 @@ public:
     virtual Form* Parent() const = 0;
 
     // LB_FINDSTRINGEXACT: the first item, from start + 1 wrapping round to start (from 0 when
-    // start is -1), whose whole text equals text ignoring case; -1 when none does.
-    virtual Index FindStringExact(Index start, const QString& text) const = 0;
+    // start is -1), whose whole text equals text ignoring case; -1 when none does. Not const:
+    // a list that keeps a search index brings it up to date here.
+    virtual Index FindStringExact(Index start, const QString& text) = 0;
     // LB_SETHORIZONTALEXTENT: the width in pixels across which the content scrolls sideways.
     virtual void SetHorizontalExtent(int pixels) = 0;
     virtual int HorizontalExtent() const = 0;

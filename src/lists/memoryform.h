@@ -60,8 +60,7 @@ public:
         const QString v = value.trimmed();
         if (equalIgnoringCase(v, QStringLiteral("True")) || v == QLatin1String("-1"))
             m_on = true;
-        else if (equalIgnoringCase(v, QStringLiteral("False")) ||
-                 v == QLatin1String("0"))
+        else if (equalIgnoringCase(v, QStringLiteral("False")) || v == QLatin1String("0"))
             m_on = false;
         else
             throw Failure(Failure::InvalidPropertyValue, QStringLiteral("Invalid property value"));

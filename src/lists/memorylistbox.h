@@ -1,26 +1,25 @@
 #pragma once
 
+#include "foldedindex.h"
 #include "listbox.h"
+#include "liststore.h"
 
 #include <optional>
-#include <QHash>
-#include <vector>
 
 namespace quorvane {
 
-// The list model in memory: every rule of a list box without a screen. The Qt binding derives
-// from it and mirrors its state onto a widget, so the rules live in one place.
-//
-// Adds to a sorted list are kept aside and merged in one stable pass when the list is next
-// read, so filling a sorted list costs n log n instead of n squared moves.
-class MemoryListBox : public ListBox {
+class ListListener;
+
+// The list model in memory: every rule of a list box without a screen, and the only store of
+// its texts. Whoever shows the list reads the store and learns of changes through a listener.
+class MemoryListBox final : public ListBox {
 public:
     MemoryListBox(QString name, Settings settings = {}, Form* parent = nullptr);
 
     QString Name() const override { return m_name; }
-    Index ListCount() const override;
+    Index ListCount() const override { return static_cast<Index>(m_store.count()); }
     QString List(Index i) const override;
-    Index ListIndex() const override;
+    Index ListIndex() const override { return m_current; }
     void setListIndex(Index i) override;
     bool Selected(Index i) const override;
     void setSelected(Index i, bool selected) override;
@@ -32,57 +31,36 @@ public:
     void setText(const QString& text) override;
     const Settings& settings() const override { return m_settings; }
     Form* Parent() const override { return m_parent; }
-    Index FindStringExact(Index start, const QString& text) const override;
+    Index FindStringExact(Index start, const QString& text) override;
     void SetHorizontalExtent(int pixels) override;
     int HorizontalExtent() const override { return m_extent; }
 
+    const ListStore& store() const { return m_store; }
     // All item texts in list order.
-    const QStringList& items() const;
+    QStringList items() const { return m_store.texts(); }
+
+    // One listener at most; nullptr for none.
+    void setListener(ListListener* listener) { m_listener = listener; }
 
     // What a user does with mouse or keyboard: make row current (-1 for none), and on an
-    // extended-selection list change selection flags. Raises Click as a code change would.
+    // extended-selection list change selection flags. Raises Click as a code change would. The
+    // listener hears of the current item only: what the user selected is shown already.
     void userSetCurrent(Index row);
     void userSetSelected(Index row, bool selected);
 
-    // Ordering of a sorted list: letter case ignored, nothing else.
-    static bool sortsBefore(const QString& a, const QString& b);
-
-protected:
-    struct Change {
-        enum Type { Inserted, Removed, Cleared, Reset } type;
-        int row = -1;
-        QString text;
-    };
-    // Hooks for a binding that shows the list: item changes, and current item or selection
-    // changed by code.
-    virtual void itemsChanged(const Change&) {}
-    // Adds to a sorted list wait to be merged; the next read reports them through itemsChanged.
-    virtual void itemsPending() {}
-    virtual void selectionChanged() {}
-    virtual void extentChanged() {}
-
 private:
-    void settle() const;
     void requireRow(Index i) const;
     void makeCurrent(Index row);
-    // Per case-folded text: how many items hold it, and the first row that does.
-    struct Folded {
-        int count = 0;
-        int firstRow = -1;
-    };
-    QHash<QString, Folded>& foldedIndex() const;
+    Index findWithIndex(int from, const QString& text);
 
     QString m_name;
     Settings m_settings;
     Form* m_parent;
     int m_extent = 0;
-    mutable Index m_listIndex = -1;
-    mutable QStringList m_items;
-    mutable std::vector<char> m_selected;
-    mutable QStringList m_pending;
-    mutable std::optional<QHash<QString, Folded>> m_folded;
-    // Counts follow every change; first rows only appends to an unsorted list.
-    mutable bool m_firstRowsKnown = false;
+    Index m_current = -1;
+    ListStore m_store;
+    std::optional<FoldedIndex> m_index; // only on a list that keeps one, once searched
+    ListListener* m_listener = nullptr;
 };
 
 } // namespace quorvane

@@ -204,7 +204,7 @@ const std::vector<ControlDesign>& WindowDesign::controls() {
          .width = 2415,
          .height = 600,
          .toolTip = u"double clicking an item in this list will remove it."_s,
-         .list = {.oleDropMode = 1},
+         .list = {.oleDropMode = 1, .keepsSearchIndex = true},
          .startItems = {u"drag n droped"_s},
          .tabSlot = 28,
          .accessibleName = u"function set 4, bottom list"_s},

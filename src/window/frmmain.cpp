@@ -2,7 +2,7 @@
 
 #include "framebox.h"
 #include "listtolistpanel.h"
-#include "listwidget.h"
+#include "listview.h"
 #include "pairedlistpanel.h"
 #include "programname.h"
 #include "qtlistbox.h"
@@ -139,12 +139,12 @@ void frmmain::createPanels() {
     listWidget(u"List5"_s).setStartDragHandler([listToList](QMimeData& data) {
         listToList->List5_OLEStartDrag(data);
     });
-    ListWidget& list6 = listWidget(u"List6"_s);
+    ListView& list6 = listWidget(u"List6"_s);
     list6.setDropHandler(
         [listToList](const QMimeData& data) { listToList->List6_OLEDragDrop(data); });
     connect(&list6, &QAbstractItemView::doubleClicked, listToList,
             &ListToListPanel::List6_DblClick);
-    connect(&list6, &ListWidget::keyUp, listToList, &ListToListPanel::List6_KeyUp);
+    connect(&list6, &ListView::keyUp, listToList, &ListToListPanel::List6_KeyUp);
 
     m_windowPanel = std::make_unique<WindowPanel>(
         WindowPanel::Context{*this, m_services.messageBox, m_services.programDirectory});
@@ -220,7 +220,7 @@ void frmmain::create(const ControlDesign& design) {
         break;
     }
     case Kind::ListBox: {
-        auto* list = new ListWidget(container);
+        auto* list = new ListView(container);
         const bool drag = design.list.oleDragMode == 1;
         const bool drop = design.list.oleDropMode == 1;
         list->setDragDropMode(drag && drop ? QAbstractItemView::DragDrop
@@ -319,8 +319,8 @@ QtTextBox& frmmain::textBox(const QString& name) const {
     return require(dynamic_cast<QtTextBox*>(control(name)), name);
 }
 
-ListWidget& frmmain::listWidget(const QString& name) const {
-    return require(widget<ListWidget>(name), name);
+ListView& frmmain::listWidget(const QString& name) const {
+    return require(widget<ListView>(name), name);
 }
 
 QPushButton& frmmain::button(const QString& name) const {

@@ -24,7 +24,7 @@ class QPushButton;
 namespace quorvane {
 
 class ListToListPanel;
-class ListWidget;
+class ListView;
 class PairedListPanel;
 class QtListBox;
 class QtTextBox;
@@ -55,7 +55,7 @@ public:
     }
     QtListBox& listBox(const QString& name) const;
     QtTextBox& textBox(const QString& name) const;
-    ListWidget& listWidget(const QString& name) const;
+    ListView& listWidget(const QString& name) const;
     QPushButton& button(const QString& name) const;
     CommonDialog& CmDialog1() const { return *m_dialog; }
 

@@ -4,12 +4,14 @@
 // of ListBox: a test executable derives from ListBoxCases and says how to make a list.
 
 #include "failure.h"
+#include "lettercase.h"
 #include "listbox.h"
 #include "listhelpers.h"
 #include "listtools.h"
 #include "memoryform.h"
 #include "startcontents.h"
 
+#include <algorithm>
 #include <memory>
 #include <QObject>
 #include <QTest>
@@ -164,9 +166,13 @@ private slots:
         QFETCH(int, start);
         QFETCH(QString, text);
         QFETCH(int, expected);
-        MemoryForm form("f");
-        ListBox& list = filled(form, items);
-        QCOMPARE(int(list.FindStringExact(static_cast<ListBox::Index>(start), text)), expected);
+        for (const bool indexed : {false, true}) {
+            MemoryForm form("f");
+            ListBox::Settings settings;
+            settings.keepsSearchIndex = indexed;
+            ListBox& list = filled(form, items, settings);
+            QCOMPARE(int(list.FindStringExact(static_cast<ListBox::Index>(start), text)), expected);
+        }
     }
 
     // The search after edits made once it has run, so that what it learnt of the items must
@@ -205,27 +211,88 @@ private slots:
         QFETCH(int, start);
         QFETCH(QString, text);
         QFETCH(int, expected);
-        MemoryForm form("f");
-        ListBox& list = filled(form, items, isSorted ? sorted() : ListBox::Settings{});
-        QCOMPARE(list.FindStringExact(-1, "no such item"), -1);
-        if (removed >= 0)
-            list.RemoveItem(static_cast<ListBox::Index>(removed));
-        for (const QString& item : added)
-            list.AddItem(item);
-        QCOMPARE(int(list.FindStringExact(static_cast<ListBox::Index>(start), text)), expected);
-        verifyShown(list);
+        for (const bool indexed : {false, true}) {
+            MemoryForm form("f");
+            ListBox::Settings settings = isSorted ? sorted() : ListBox::Settings{};
+            settings.keepsSearchIndex = indexed;
+            ListBox& list = filled(form, items, settings);
+            QCOMPARE(list.FindStringExact(-1, "no such item"), -1);
+            if (removed >= 0)
+                list.RemoveItem(static_cast<ListBox::Index>(removed));
+            for (const QString& item : added)
+                list.AddItem(item);
+            QCOMPARE(int(list.FindStringExact(static_cast<ListBox::Index>(start), text)), expected);
+            verifyShown(list);
+        }
     }
 
     void findFollowsEdits() {
+        for (const bool indexed : {false, true}) {
+            MemoryForm form("f");
+            ListBox::Settings settings;
+            settings.keepsSearchIndex = indexed;
+            ListBox& list = filled(form, {"a", "b"}, settings);
+            QCOMPARE(list.FindStringExact(0, "b"), 1);
+            list.RemoveItem(1);
+            QCOMPARE(list.FindStringExact(0, "b"), -1);
+            list.AddItem("B");
+            QCOMPARE(list.FindStringExact(0, "b"), 1);
+            list.Clear();
+            QCOMPARE(list.FindStringExact(0, "a"), -1);
+            list.AddItem("A");
+            QCOMPARE(list.FindStringExact(0, "a"), 0);
+        }
+    }
+
+    // Enough items that the store keeps them in several runs: a sorted list in add order of
+    // a stable sort, rows removed across runs, selection flags moving with their items.
+    void manyItemsKeepOrderAndFlags_data() {
+        QTest::addColumn<bool>("isSorted");
+        QTest::newRow("sorted") << true;
+        QTest::newRow("unsorted") << false;
+    }
+    void manyItemsKeepOrderAndFlags() {
+        QFETCH(bool, isSorted);
         MemoryForm form("f");
-        ListBox& list = filled(form, {"a", "b"});
-        QCOMPARE(list.FindStringExact(0, "b"), 1);
-        list.RemoveItem(1);
-        QCOMPARE(list.FindStringExact(0, "b"), -1);
-        list.AddItem("B");
-        QCOMPARE(list.FindStringExact(0, "b"), 1);
-        list.Clear();
-        QCOMPARE(list.FindStringExact(0, "a"), -1);
+        ListBox::Settings settings = isSorted ? sorted() : extended();
+        ListBox& list = make(form, "List1", settings);
+        QStringList expected;
+        for (int i = 0; i < 5000; ++i) {
+            // Texts that repeat ignoring case, in an order far from sorted.
+            const QString text = (i % 3 ? QStringLiteral("Item%1") : QStringLiteral("item%1"))
+                                     .arg((i * 7919) % 1500);
+            list.AddItem(text);
+            expected << text;
+        }
+        if (isSorted)
+            std::stable_sort(expected.begin(), expected.end(), sortsBefore);
+        QCOMPARE(itemsOf(list), expected);
+        const QString current = expected.at(3000);
+        list.setListIndex(3000);
+        if (!isSorted) {
+            for (const int row : {0, 1023, 1024, 2047, 2049, 4999})
+                list.setSelected(static_cast<ListBox::Index>(row), true);
+        }
+        QList<ListBox::Index> rows;
+        for (int row = 1; row < 5000; row += 3)
+            rows << static_cast<ListBox::Index>(row);
+        list.RemoveItems(rows);
+        for (qsizetype k = rows.size() - 1; k >= 0; --k)
+            expected.removeAt(rows[k]);
+        QCOMPARE(itemsOf(list), expected);
+        QCOMPARE(list.Text(), current);
+        if (!isSorted) {
+            // Every third row from 1 is gone: 1024, 2047 and 4999 with them; 0, 1023 and 2049
+            // are now at 0, 682 and 1366.
+            QList<int> selected;
+            for (int row = 0; row < list.ListCount(); ++row) {
+                if (list.Selected(static_cast<ListBox::Index>(row)))
+                    selected << row;
+            }
+            QCOMPARE(selected, (QList<int>{0, 682, 1366}));
+            QCOMPARE(list.ListIndex(), 2000);
+        }
+        verifyShown(list);
     }
 
     void clickRaisedOnlyForADifferentItem() {

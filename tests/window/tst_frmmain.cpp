@@ -127,6 +127,11 @@ private slots:
         QVERIFY(!f.list("List5").widget()->acceptDrops());
         QCOMPARE(f.list("List6").OLEDropMode(), 1);
         QVERIFY(f.list("List6").widget()->acceptDrops());
+        // Only the list that the search and the drop look into again and again keeps an index.
+        for (Control* control : f.window.controls()) {
+            if (auto* list = control->as<ListBox>())
+                QCOMPARE(list->settings().keepsSearchIndex, list->Name() == "List6");
+        }
         for (const char* plain : {"List2", "List3", "List4", "List6", "List7", "List10"}) {
             QtListBox& list = f.list(plain);
             QVERIFY(!list.Sorted());
@@ -252,7 +257,7 @@ private slots:
         QVERIFY(widget != nullptr);
         QCOMPARE(widget->parentWidget()->objectName(), container);
         QCOMPARE(widget->geometry(), geometry);
-        if (!f.window.widget(name)->inherits("QListWidget"))
+        if (!f.window.widget(name)->inherits("QListView"))
             QCOMPARE(f.caption(name), caption);
         QCOMPARE(widget->toolTip(), toolTip);
     }
@@ -485,8 +490,12 @@ private slots:
         while (!pending.isEmpty()) {
             QAccessibleInterface* node = pending.takeFirst();
             QVERIFY(node != nullptr && node->isValid());
+            QVERIFY(node->object() != nullptr);
             if (!node->object()->objectName().isEmpty())
                 nodes.insert(node->object()->objectName(), node);
+            // A list's children are its items, not controls.
+            if (node->role() == QAccessible::List)
+                continue;
             for (int k = 0; k < node->childCount(); ++k) {
                 QAccessibleInterface* child = node->child(k);
                 QVERIFY(child != nullptr);

@@ -193,7 +193,7 @@ private slots:
         fill(list6, {"a", "b", "c"});
         f.clickItem("List6", 1);
         QCOMPARE(list6.ListIndex(), 1);
-        QListWidget* widget = list6.widget();
+        ListView* widget = list6.widget();
         if (gesture == "dclick")
             f.doubleClickItem("List6", 1);
         else if (gesture == "Delete")

@@ -264,8 +264,8 @@ private slots:
         f.clickItem(clicked, row);
         QCOMPARE(f.list(clicked).ListIndex(), ListBox::Index(row));
         QCOMPARE(f.list(other).ListIndex(), ListBox::Index(otherCurrent));
-        f.list(other).flush();
-        QCOMPARE(f.list(other).widget()->currentRow(), otherCurrent);
+        QVERIFY(waitShown(f.list(other)));
+        QCOMPARE(f.list(other).widget()->currentIndex().row(), otherCurrent);
         QCOMPARE(f.messages.asked.size(), 0);
         QCOMPARE(f.caption("Label4"), QString("status"));
     }
@@ -292,7 +292,7 @@ private slots:
     void mirrorFromTheKeyboard() {
         WindowFixture f;
         QVERIFY(f.show());
-        QListWidget* list3 = f.list("List3").widget();
+        ListView* list3 = f.list("List3").widget();
         list3->setFocus(Qt::TabFocusReason);
         QCOMPARE(f.list("List3").ListIndex(), ListBox::Index(-1));
         QCOMPARE(f.list("List4").ListIndex(), ListBox::Index(-1));

@@ -1,21 +1,23 @@
 #include "listboxcases.h"
+#include "listview.h"
 #include "qtlistbox.h"
+#include "windowfixture.h"
 
 #include <memory>
-#include <QListWidget>
+#include <QElapsedTimer>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <vector>
 
 namespace quorvane::test {
 
-// The model's tables through the Qt binding, checking after each case that the widget shows
-// exactly what the model holds; then what only a widget can do.
+// The model's tables through the Qt binding, checking after each case that the view shows
+// exactly what the model holds; then what only a view can do.
 class tst_QtListBox : public ListBoxCases {
     Q_OBJECT
 protected:
     ListBox& make(MemoryForm& form, const QString& name, ListBox::Settings settings) override {
-        auto widget = std::make_unique<QListWidget>();
+        auto widget = std::make_unique<ListView>();
         auto list = std::make_unique<QtListBox>(name, settings, &form, widget.get());
         QtListBox& ref = *list;
         form.addExisting(ref);
@@ -26,20 +28,23 @@ protected:
 
     void verifyShown(ListBox& list) override {
         auto& bound = static_cast<QtListBox&>(list);
-        bound.flush();
-        QListWidget* widget = bound.widget();
-        QCOMPARE(widget->count(), int(list.ListCount()));
-        for (int i = 0; i < widget->count(); ++i)
-            QCOMPARE(widget->item(i)->text(), list.List(static_cast<ListBox::Index>(i)));
-        QCOMPARE(widget->currentRow(), int(list.ListIndex()));
-        for (int i = 0; i < widget->count(); ++i)
-            QCOMPARE(widget->item(i)->isSelected(), list.Selected(static_cast<ListBox::Index>(i)));
+        QVERIFY(waitShown(bound));
+        ListView* widget = bound.widget();
+        const QAbstractItemModel* model = widget->model();
+        QCOMPARE(model->rowCount(), int(list.ListCount()));
+        for (int i = 0; i < model->rowCount(); ++i)
+            QCOMPARE(model->index(i, 0).data().toString(),
+                     list.List(static_cast<ListBox::Index>(i)));
+        QCOMPARE(widget->currentIndex().row(), int(list.ListIndex()));
+        for (int i = 0; i < model->rowCount(); ++i)
+            QCOMPARE(widget->selectionModel()->isSelected(model->index(i, 0)),
+                     list.Selected(static_cast<ListBox::Index>(i)));
     }
 
 private:
     struct Shown {
         MemoryForm form{"f"};
-        std::unique_ptr<QListWidget> widget = std::make_unique<QListWidget>();
+        std::unique_ptr<ListView> widget = std::make_unique<ListView>();
         std::unique_ptr<QtListBox> list;
         explicit Shown(ListBox::Settings settings = {}, const QStringList& items = {}) {
             list = std::make_unique<QtListBox>("List1", settings, &form, widget.get());
@@ -48,17 +53,24 @@ private:
             widget->resize(150, 100);
             widget->show();
             QVERIFY(QTest::qWaitForWindowExposed(widget.get()));
-            list->flush();
+            QVERIFY(waitShown(*list));
         }
-        void click(int row, Qt::KeyboardModifiers modifiers = {}) {
+        QModelIndex row(int r) const { return widget->model()->index(r, 0); }
+        QList<int> selectedRows() const {
+            QList<int> rows;
+            for (const QModelIndex& index : widget->selectionModel()->selectedIndexes())
+                rows << index.row();
+            return rows;
+        }
+        void click(int r, Qt::KeyboardModifiers modifiers = {}) {
             QWidget* viewport = widget->viewport();
-            const QPoint at = widget->visualItemRect(widget->item(row)).center();
+            const QPoint at = widget->visualRect(row(r)).center();
             QTest::mouseClick(viewport, Qt::LeftButton, modifiers, at);
         }
     };
 
     std::vector<std::unique_ptr<QtListBox>> m_lists;
-    std::vector<std::unique_ptr<QListWidget>> m_widgets;
+    std::vector<std::unique_ptr<ListView>> m_widgets;
 
 private slots:
     void cleanup() {
@@ -83,11 +95,11 @@ private slots:
         shown.click(2);
         int clicks = 0;
         shown.list->setClickHandler([&] { ++clicks; });
-        QSignalSpy rowSpy(shown.widget.get(), &QListWidget::currentRowChanged);
+        QSignalSpy rowSpy(shown.widget->selectionModel(), &QItemSelectionModel::currentChanged);
         shown.list->RemoveItem(2);
-        shown.list->flush();
-        QCOMPARE(shown.widget->currentRow(), -1);
-        QCOMPARE(shown.widget->selectedItems().size(), 0);
+        QVERIFY(waitShown(*shown.list));
+        QCOMPARE(shown.widget->currentIndex().row(), -1);
+        QCOMPARE(shown.selectedRows().size(), 0);
         QCOMPARE(clicks, 0);
         QCOMPARE(rowSpy.count(), 0);
         // The next click on the row that took the removed item's place is a new current item.
@@ -132,7 +144,7 @@ private slots:
             QTest::mouseClick(shown.widget->viewport(), Qt::LeftButton, {},
                               QPoint(10, shown.widget->viewport()->height() - 2));
         QCOMPARE(shown.list->ListIndex(), 1);
-        QCOMPARE(shown.widget->selectedItems(), QList<QListWidgetItem*>{shown.widget->item(1)});
+        QCOMPARE(shown.selectedRows(), QList<int>{1});
         verifyShown(*shown.list);
     }
 
@@ -148,10 +160,10 @@ private slots:
         QVERIFY(!shown.widget->indexAt(below).isValid());
         QTest::mousePress(viewport, Qt::LeftButton, {}, below);
         QTest::mouseRelease(viewport, Qt::LeftButton, {},
-                            shown.widget->visualItemRect(shown.widget->item(1)).center());
+                            shown.widget->visualRect(shown.row(1)).center());
         QCOMPARE(shown.list->ListIndex(), 1);
         QCOMPARE(clicks, 1);
-        QCOMPARE(shown.widget->selectedItems(), QList<QListWidgetItem*>{shown.widget->item(1)});
+        QCOMPARE(shown.selectedRows(), QList<int>{1});
         verifyShown(*shown.list);
     }
 
@@ -174,13 +186,13 @@ private slots:
         Shown shown({}, items);
         plain.widget->doItemsLayout();
         shown.widget->doItemsLayout();
-        const int rowHeight = plain.widget->visualItemRect(plain.widget->item(1)).height();
+        const int rowHeight = plain.widget->visualRect(plain.row(1)).height();
         for (int row = 0; row < 3; ++row)
-            QCOMPARE(shown.widget->visualItemRect(shown.widget->item(row)).height(), rowHeight);
+            QCOMPARE(shown.widget->visualRect(shown.row(row)).height(), rowHeight);
         const int other = at == 0 ? 1 : 0;
         shown.click(other);
         QCOMPARE(shown.list->ListIndex(), other);
-        QCOMPARE(shown.widget->item(at)->text(), tall);
+        QCOMPARE(shown.row(at).data().toString(), tall);
         verifyShown(*shown.list);
     }
 
@@ -188,13 +200,48 @@ private slots:
         Shown shown({}, {"a"});
         shown.list->AddItem("b");
         shown.list->AddItem("c");
-        // No flush yet: the click itself must bring the widget in line before Qt hit-tests.
+        // Not shown yet: the click itself must bring the view in line before Qt hit-tests.
+        QVERIFY(!shown.list->showsLatest());
         QWidget* viewport = shown.widget->viewport();
-        const QPoint first = shown.widget->visualItemRect(shown.widget->item(0)).center();
-        const int rowHeight = shown.widget->visualItemRect(shown.widget->item(0)).height();
+        const QPoint first = shown.widget->visualRect(shown.row(0)).center();
+        const int rowHeight = shown.widget->visualRect(shown.row(0)).height();
         QTest::mouseClick(viewport, Qt::LeftButton, {}, first + QPoint(0, 2 * rowHeight));
         QCOMPARE(shown.list->ListIndex(), 2);
         QCOMPARE(shown.list->Text(), QString("c"));
+    }
+
+    // After a quiet spell a change waits for nothing: the next pass of the event loop shows it.
+    void aChangeAfterAQuietSpellShowsInTheNextPass() {
+        Shown shown({}, {"a"});
+        QTest::qWait(100);
+        shown.list->AddItem("b");
+        QVERIFY(!shown.list->showsLatest());
+        QCoreApplication::processEvents();
+        QVERIFY(shown.list->showsLatest());
+        QCOMPARE(shown.widget->model()->rowCount(), 2);
+    }
+
+    // Adds that come faster than frames reach the view together, so it does not lay out all
+    // rows again for every add.
+    void addsFasterThanFramesReachTheViewTogether() {
+        Shown shown({}, {"a"});
+        QSignalSpy inserts(shown.widget->model(), &QAbstractItemModel::rowsInserted);
+        QElapsedTimer clock;
+        clock.start();
+        constexpr int adds = 2000;
+        for (int i = 0; i < adds; ++i) {
+            shown.list->AddItem(QString::number(i));
+            QCoreApplication::processEvents();
+        }
+        QVERIFY(waitShown(*shown.list));
+        const qint64 frames = clock.elapsed() / 16 + 2;
+        // The scroll range covers every row, the last ones too.
+        shown.widget->scrollToBottom();
+        QTRY_VERIFY(
+            shown.widget->viewport()->rect().intersects(shown.widget->visualRect(shown.row(adds))));
+        QVERIFY2(inserts.count() <= frames, qPrintable(QString::number(inserts.count())));
+        QCOMPARE(shown.widget->model()->rowCount(), adds + 1);
+        verifyShown(*shown.list);
     }
 
     void sortingIgnoresTheLocale() {

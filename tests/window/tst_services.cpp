@@ -1,5 +1,5 @@
 #include "commondialog.h"
-#include "listwidget.h"
+#include "listview.h"
 #include "qtfiledialog.h"
 #include "qtmessagebox.h"
 #include "scriptedfiledialog.h"
@@ -140,9 +140,9 @@ private slots:
     }
 
     void keyCodes() {
-        QCOMPARE(ListWidget::virtualKeyCode(Qt::Key_Delete), 46);
-        QCOMPARE(ListWidget::virtualKeyCode(Qt::Key_A), 65);
-        QCOMPARE(ListWidget::virtualKeyCode(Qt::Key_Period), 0);
+        QCOMPARE(ListView::virtualKeyCode(Qt::Key_Delete), 46);
+        QCOMPARE(ListView::virtualKeyCode(Qt::Key_A), 65);
+        QCOMPARE(ListView::virtualKeyCode(Qt::Key_Period), 0);
     }
 };
 

@@ -13,13 +13,14 @@ private slots:
         WindowFixture f;
         QVERIFY(f.show());
         QtListBox& list7 = f.list("List7");
-        QListWidget* widget = list7.widget();
+        ListView* widget = list7.widget();
         QScrollBar* bar = widget->horizontalScrollBar();
         QVERIFY(!bar->isVisible());
         // Without an extent an item still spans the list, so its text is drawn whole.
-        list7.flush();
+        QVERIFY(waitShown(list7));
         widget->doItemsLayout();
-        QVERIFY(widget->visualItemRect(widget->item(8)).width() >= widget->viewport()->width());
+        QVERIFY(widget->visualRect(widget->model()->index(8, 0)).width() >=
+                widget->viewport()->width());
 
         f.press("Command18");
         const QString measured = "999999999999999999999999 ";
@@ -29,7 +30,7 @@ private slots:
         QTRY_VERIFY(bar->isVisible());
         QCOMPARE(bar->maximum(), list7.HorizontalExtent() - widget->viewport()->width());
         bar->setValue(bar->maximum());
-        QCOMPARE(widget->visualItemRect(widget->item(8)).left(), -bar->maximum());
+        QCOMPARE(widget->visualRect(widget->model()->index(8, 0)).left(), -bar->maximum());
 
         f.press("Command18");
         QCOMPARE(bar->maximum(), list7.HorizontalExtent() - widget->viewport()->width());
@@ -44,7 +45,7 @@ private slots:
         WindowFixture f;
         QVERIFY(f.show());
         QtListBox& list8 = f.list("List8");
-        QListWidget* widget = list8.widget();
+        ListView* widget = list8.widget();
         f.clickItem("List8", 3);
         QCOMPARE(f.messages.texts(), QStringList{" you clicked whuzup "});
         QTest::keyClick(widget, Qt::Key_Up);

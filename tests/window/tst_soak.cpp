@@ -285,12 +285,12 @@ private:
     public:
         explicit FoldedSet(const QStringList& items) {
             for (const QString& item : items)
-                m_texts.insert(item.toCaseFolded());
+                m_texts.insert(foldedCase(item));
         }
         bool contains(const QString& text) const {
-            return !text.isEmpty() && m_texts.contains(text.toCaseFolded());
+            return !text.isEmpty() && m_texts.contains(foldedCase(text));
         }
-        void add(const QString& text) { m_texts.insert(text.toCaseFolded()); }
+        void add(const QString& text) { m_texts.insert(foldedCase(text)); }
 
     private:
         QSet<QString> m_texts;
@@ -336,7 +336,7 @@ private:
             QtListBox& box = list(name);
             const int count = box.ListCount();
             const int index = box.ListIndex();
-            const QStringList& items = box.items();
+            const QStringList items = box.items();
             const QString at = name + QStringLiteral(": ");
             check(count >= 0 && count <= maxCount, at + QStringLiteral("ListCount %1").arg(count));
             check(items.size() == count,
@@ -345,7 +345,7 @@ private:
                   at + QStringLiteral("ListIndex %1 with %2 items").arg(index).arg(count));
             if (box.Sorted()) {
                 for (int i = 1; i < count; ++i)
-                    check(!MemoryListBox::sortsBefore(items.at(i), items.at(i - 1)),
+                    check(!sortsBefore(items.at(i), items.at(i - 1)),
                           at + QStringLiteral("out of order at %1: \"%2\" before \"%3\"")
                                    .arg(i)
                                    .arg(items.at(i - 1), items.at(i)));
@@ -358,22 +358,20 @@ private:
                                .arg(selected.size())
                                .arg(index));
             }
-            box.flush();
-            QListWidget* widget = box.widget();
-            check(widget->count() == count,
+            waitShown(box);
+            ListView* widget = box.widget();
+            check(widget->model()->rowCount() == count,
                   at + QStringLiteral("the widget shows %1 items, the list holds %2")
-                           .arg(widget->count())
+                           .arg(widget->model()->rowCount())
                            .arg(count));
-            // Only the model's changes reach the widget's items: an item list that is still
-            // the one last compared (shared with the copy kept, so never changed in place)
-            // needs no second look.
+            // Only the model's changes reach the widget's rows: items that are still the ones
+            // last compared need no second look.
             QStringList& compared = m_comparedItems[name];
-            const bool unchanged =
-                compared.constData() == items.constData() && compared.size() == items.size();
+            const bool unchanged = compared == items;
             for (int row = 0; row < count && !unchanged; ++row) {
-                if (widget->item(row)->text() != items.at(row))
+                if (widget->model()->index(row, 0).data().toString() != items.at(row))
                     fail(at + QStringLiteral("the widget shows \"%1\" at %2, the list holds \"%3\"")
-                                  .arg(widget->item(row)->text())
+                                  .arg(widget->model()->index(row, 0).data().toString())
                                   .arg(row)
                                   .arg(items.at(row)));
             }
@@ -382,9 +380,9 @@ private:
                   at + QStringLiteral("the widget selects rows %1, the list rows %2")
                            .arg(rowsText(widgetSelection(box)), rowsText(selected)));
             if (index >= 0)
-                check(widget->currentRow() == index,
+                check(widget->currentIndex().row() == index,
                       at + QStringLiteral("the widget's current row %1, ListIndex %2")
-                               .arg(widget->currentRow())
+                               .arg(widget->currentIndex().row())
                                .arg(index));
         }
     }
@@ -647,8 +645,7 @@ private:
             return;
         }
         QStringList expected = before;
-        const auto at =
-            std::upper_bound(expected.begin(), expected.end(), typed, MemoryListBox::sortsBefore);
+        const auto at = std::upper_bound(expected.begin(), expected.end(), typed, sortsBefore);
         expected.insert(at, typed);
         check(now == expected, QStringLiteral("adding \"%1\" gave %2, expected %3")
                                    .arg(typed, show(now), show(expected)));
@@ -715,11 +712,11 @@ private:
     }
 
     QPoint itemCentre(QtListBox& box, int row) {
-        box.flush();
-        QListWidget* widget = box.widget();
+        waitShown(box);
+        ListView* widget = box.widget();
         widget->doItemsLayout();
-        widget->scrollToItem(widget->item(row));
-        return widget->visualItemRect(widget->item(row)).center();
+        widget->scrollTo(widget->model()->index(row, 0));
+        return widget->visualRect(widget->model()->index(row, 0)).center();
     }
 
     // Any list, list1 more often: its panel has the most routines that remove items.
@@ -841,7 +838,7 @@ private:
                      button == Qt::LeftButton ? QStringLiteral("left") : QStringLiteral("right"),
                      name));
         QtListBox& box = list(name);
-        box.flush();
+        waitShown(box);
         QWidget* viewport = box.widget()->viewport();
         const QPoint at(viewport->width() / 2, viewport->height() - 2);
         QTest::mouseClick(viewport, button, modifiers, at);
@@ -1006,7 +1003,7 @@ private:
             data.setData(QStringLiteral("application/octet-stream"), payload.toUtf8());
         if (throughEvent) {
             QtListBox& box = list("List6");
-            box.flush();
+            waitShown(box);
             QWidget* viewport = box.widget()->viewport();
             const QPoint at(viewport->width() / 2, viewport->height() / 2);
             QDragEnterEvent enter(at, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, {});

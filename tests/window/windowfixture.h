@@ -5,7 +5,7 @@
 #include "filebytes.h"
 #include "frmmain.h"
 #include "listhelpers.h"
-#include "listwidget.h"
+#include "listview.h"
 #include "qtlistbox.h"
 #include "qttextbox.h"
 #include "scriptedfiledialog.h"
@@ -21,11 +21,19 @@
 
 namespace quorvane::test {
 
+// Lets the event loop run until the screen shows every change made to the list, as it does
+// within a frame.
+inline bool waitShown(QtListBox& list) {
+    return QTest::qWaitFor([&] { return list.showsLatest(); });
+}
+
+// The texts the list's view shows.
 inline QStringList shownItemsOf(QtListBox& list) {
-    list.flush();
+    waitShown(list);
+    const QAbstractItemModel* model = list.widget()->model();
     QStringList out;
-    for (int row = 0; row < list.widget()->count(); ++row)
-        out << list.widget()->item(row)->text();
+    for (int row = 0; row < model->rowCount(); ++row)
+        out << model->index(row, 0).data().toString();
     return out;
 }
 
@@ -66,10 +74,10 @@ struct WindowFixture {
     void press(const QString& button) { QTest::mouseClick(&window.button(button), Qt::LeftButton); }
 
     QPoint itemCentre(QtListBox& box, int row) {
-        box.flush();
-        QListWidget* widget = box.widget();
+        waitShown(box);
+        ListView* widget = box.widget();
         widget->doItemsLayout();
-        return widget->visualItemRect(widget->item(row)).center();
+        return widget->visualRect(widget->model()->index(row, 0)).center();
     }
     void clickItem(const QString& name, int row, Qt::KeyboardModifiers modifiers = {}) {
         QtListBox& box = list(name);

@@ -6,6 +6,7 @@
 // an item the program lost from one the format itself gives up.
 
 #include "frmmain.h"
+#include "lettercase.h"
 #include "memorylistbox.h"
 #include "panelrules.h"
 
@@ -144,7 +145,7 @@ inline RoundTrip afterFormStateRoundTrip(const WindowState& saved, bool pairMirr
         // stays unless an item's line breaks made lines out of order.
         loaded.sorted = list.sorted;
         if (list.sorted)
-            std::stable_sort(loaded.items.begin(), loaded.items.end(), MemoryListBox::sortsBefore);
+            std::stable_sort(loaded.items.begin(), loaded.items.end(), sortsBefore);
         std::optional<qint64> index = list.index;
         if (end >= 0) {
             index = detail::indexFromLine(end + 1 < lines.size() ? lines.at(end + 1)

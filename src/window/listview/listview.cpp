@@ -1,4 +1,4 @@
-#include "listwidget.h"
+#include "listview.h"
 
 #include <algorithm>
 #include <QDrag>
@@ -6,48 +6,76 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QPainter>
+#include <QStyledItemDelegate>
 #include <QStyleOptionFocusRect>
 
 namespace quorvane {
 
-ListWidget::ListWidget(QWidget* parent)
-    : QListWidget(parent) {
+// Every item is as wide as the list's horizontal extent: that width alone sets the scroll
+// range. With no extent the items are narrow and the bar is off, so nothing scrolls sideways.
+class ListItemDelegate final : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    int extent = 0;
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        QSize size = QStyledItemDelegate::sizeHint(option, index);
+        size.setWidth(extent > 0 ? extent : 1);
+        return size;
+    }
+
+    // A list box shows every item on one line. An item that holds line breaks would otherwise
+    // be drawn as several lines and, the rows being of one size taken from one item, make
+    // every row that tall.
+    QString displayText(const QVariant& value, const QLocale& locale) const override {
+        QString text = QStyledItemDelegate::displayText(value, locale);
+        for (QChar& c : text) {
+            if (c == u'\r' || c == u'\n' || c == QChar::LineSeparator ||
+                c == QChar::ParagraphSeparator)
+                c = u' ';
+        }
+        return text;
+    }
+};
+
+ListView::ListView(QWidget* parent)
+    : QListView(parent)
+    , m_delegate(new ListItemDelegate(this)) {
     setDefaultDropAction(Qt::CopyAction);
+    setUniformItemSizes(true);
+    setTextElideMode(Qt::ElideNone);
+    setItemDelegate(m_delegate);
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 }
 
-QStringList ListWidget::mimeTypes() const {
-    return {QStringLiteral("text/plain")};
+void ListView::setHorizontalExtent(int pixels) {
+    m_delegate->extent = pixels;
+    setHorizontalScrollBarPolicy(pixels > 0 ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+    doItemsLayout();
 }
 
-QMimeData* ListWidget::dragData() const {
+QMimeData* ListView::dragData() const {
     auto* data = new QMimeData;
     if (m_startDrag)
         m_startDrag(*data);
     return data;
 }
 
-// The payload does not depend on the items Qt would drag: the handler reads the list itself.
-QMimeData* ListWidget::mimeData(const QList<QListWidgetItem*>&) const {
-    return dragData();
-}
-
-Qt::DropActions ListWidget::supportedDropActions() const {
-    return Qt::CopyAction;
-}
-
-// Qt's own start drags only with a selection and may remove the items after a move; ours
-// always carries the handler's data and never takes anything away.
-void ListWidget::startDrag(Qt::DropActions) {
+// Qt's own drag carries the model's item format and may remove the items after a move; ours
+// always carries the handler's data (the handler reads the list itself) and never takes
+// anything away.
+void ListView::startDrag(Qt::DropActions) {
     auto* drag = new QDrag(this);
     drag->setMimeData(dragData());
     drag->exec(Qt::CopyAction, Qt::CopyAction);
 }
 
-void ListWidget::dragEnterEvent(QDragEnterEvent* event) {
+void ListView::dragEnterEvent(QDragEnterEvent* event) {
     dragMoveEvent(event);
 }
 
-void ListWidget::dragMoveEvent(QDragMoveEvent* event) {
+void ListView::dragMoveEvent(QDragMoveEvent* event) {
     if (m_drop && event->mimeData()->hasText()) {
         event->setDropAction(Qt::CopyAction);
         event->accept();
@@ -56,7 +84,7 @@ void ListWidget::dragMoveEvent(QDragMoveEvent* event) {
     }
 }
 
-void ListWidget::dropEvent(QDropEvent* event) {
+void ListView::dropEvent(QDropEvent* event) {
     if (!m_drop || !event->mimeData()->hasText()) {
         event->ignore();
         return;
@@ -66,7 +94,7 @@ void ListWidget::dropEvent(QDropEvent* event) {
     m_drop(*event->mimeData());
 }
 
-int ListWidget::virtualKeyCode(int qtKey) {
+int ListView::virtualKeyCode(int qtKey) {
     if ((qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z) || (qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9))
         return qtKey; // the same codes as the characters
     switch (qtKey) {
@@ -112,8 +140,8 @@ int ListWidget::virtualKeyCode(int qtKey) {
     }
 }
 
-void ListWidget::mousePressEvent(QMouseEvent* event) {
-    QListWidget::mousePressEvent(event);
+void ListView::mousePressEvent(QMouseEvent* event) {
+    QListView::mousePressEvent(event);
     if (selectionMode() != ExtendedSelection || event->button() != Qt::LeftButton)
         return;
     const QModelIndex index = indexAt(event->position().toPoint());
@@ -133,35 +161,36 @@ void ListWidget::mousePressEvent(QMouseEvent* event) {
                                         : QItemSelectionModel::ClearAndSelect);
 }
 
-void ListWidget::keyReleaseEvent(QKeyEvent* event) {
-    QListWidget::keyReleaseEvent(event);
+void ListView::keyReleaseEvent(QKeyEvent* event) {
+    QListView::keyReleaseEvent(event);
     // Holding a key down repeats presses, not releases.
     if (event->isAutoRepeat())
         return;
     emit keyUp(virtualKeyCode(event->key()), event->modifiers());
 }
 
-void ListWidget::focusInEvent(QFocusEvent* event) {
+void ListView::focusInEvent(QFocusEvent* event) {
     if (currentIndex().isValid() || event->reason() == Qt::MouseFocusReason) {
-        QListWidget::focusInEvent(event);
+        QListView::focusInEvent(event);
         return;
     }
     // Qt leaves the current item alone only for focus that comes with a mouse press.
     QFocusEvent withoutPick(event->type(), Qt::MouseFocusReason);
-    QListWidget::focusInEvent(&withoutPick);
+    QListView::focusInEvent(&withoutPick);
     event->setAccepted(withoutPick.isAccepted());
 }
 
-void ListWidget::paintEvent(QPaintEvent* event) {
-    QListWidget::paintEvent(event);
+void ListView::paintEvent(QPaintEvent* event) {
+    QListView::paintEvent(event);
     if (!hasFocus() || currentIndex().isValid())
         return;
     // Without a current item Qt draws no focus at all; mark the row the arrow keys start from,
     // one line high in an empty list. The style draws it only after keyboard navigation.
     QStyleOptionFocusRect option;
     option.initFrom(this);
-    option.rect = count() > 0 ? visualItemRect(item(0))
-                              : QRect(0, 0, viewport()->width(), fontMetrics().height() + 2);
+    const QModelIndex top = model() != nullptr ? model()->index(0, 0) : QModelIndex();
+    option.rect = top.isValid() ? visualRect(top)
+                                : QRect(0, 0, viewport()->width(), fontMetrics().height() + 2);
     option.rect.setWidth(std::max(option.rect.width(), viewport()->width()));
     option.backgroundColor = palette().color(QPalette::Base);
     QPainter painter(viewport());

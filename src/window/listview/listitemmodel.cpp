@@ -1,0 +1,115 @@
+#include "listitemmodel.h"
+
+#include "liststore.h"
+
+namespace quorvane {
+
+namespace {
+
+// Beyond this many edits in one batch, starting the view's rows afresh is cheaper than
+// replaying them.
+constexpr std::size_t maxReplayedEdits = 256;
+
+} // namespace
+
+ListItemModel::ListItemModel(const ListStore& store, QObject* parent)
+    : QAbstractListModel(parent)
+    , m_store(store)
+    , m_shownRows(store.count()) {}
+
+int ListItemModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : m_shownRows;
+}
+
+QVariant ListItemModel::data(const QModelIndex& index, int role) const {
+    const int row = index.row();
+    if (!index.isValid() || row >= m_store.count())
+        return {};
+    if (role == Qt::DisplayRole || role == Qt::EditRole || role == Qt::AccessibleTextRole)
+        return m_store.at(row);
+    return {};
+}
+
+Qt::ItemFlags ListItemModel::flags(const QModelIndex& index) const {
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    return Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemIsDragEnabled;
+}
+
+QStringList ListItemModel::mimeTypes() const {
+    return {QStringLiteral("text/plain")};
+}
+
+Qt::DropActions ListItemModel::supportedDragActions() const {
+    return Qt::CopyAction;
+}
+
+Qt::DropActions ListItemModel::supportedDropActions() const {
+    return Qt::CopyAction;
+}
+
+void ListItemModel::record(Edit edit) {
+    if (m_reset)
+        return;
+    if (m_edits.size() >= maxReplayedEdits) {
+        m_reset = true;
+        m_edits.clear();
+        return;
+    }
+    m_edits.push_back(edit);
+}
+
+void ListItemModel::rowInserted(int row) {
+    // A run of adds at one place (appends, mostly) is one edit.
+    if (!m_reset && !m_edits.empty()) {
+        Edit& last = m_edits.back();
+        if (last.insert && last.row + last.count == row) {
+            ++last.count;
+            return;
+        }
+    }
+    record({true, row, 1});
+}
+
+void ListItemModel::rowsRemoved(const QList<qint16>& rows) {
+    // From the last row up, so that the rows named are those of the moment; neighbours join.
+    for (qsizetype k = rows.size() - 1; k >= 0;) {
+        int first = rows[k];
+        const int last = first;
+        --k;
+        while (k >= 0 && rows[k] == first - 1) {
+            first = rows[k];
+            --k;
+        }
+        record({false, first, last - first + 1});
+    }
+}
+
+void ListItemModel::cleared() {
+    m_edits.clear();
+    m_reset = true;
+}
+
+void ListItemModel::showChanges() {
+    if (m_reset) {
+        beginResetModel();
+        m_shownRows = m_store.count();
+        endResetModel();
+    } else {
+        for (const Edit& edit : m_edits) {
+            if (edit.insert) {
+                beginInsertRows({}, edit.row, edit.row + edit.count - 1);
+                m_shownRows += edit.count;
+                endInsertRows();
+            } else {
+                beginRemoveRows({}, edit.row, edit.row + edit.count - 1);
+                m_shownRows -= edit.count;
+                endRemoveRows();
+            }
+        }
+    }
+    m_edits.clear();
+    m_reset = false;
+}
+
+} // namespace quorvane

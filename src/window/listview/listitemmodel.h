@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QAbstractListModel>
+#include <vector>
+
+namespace quorvane {
+
+class ListStore;
+
+// One list's store as Qt's views read it: no copy of the texts, no item object per row.
+//
+// A view re-lays out every row whenever it learns of a change, so the model does not pass
+// each edit on as it happens: it records the edits and tells the view of them together, in
+// showChanges(). Until then the view keeps the rows it was told of; their texts are read from
+// the store as it is.
+class ListItemModel final : public QAbstractListModel {
+    Q_OBJECT
+public:
+    ListItemModel(const ListStore& store, QObject* parent);
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    QStringList mimeTypes() const override;
+    Qt::DropActions supportedDragActions() const override;
+    Qt::DropActions supportedDropActions() const override;
+
+    // The store's edits, in the rows of the store just after each.
+    void rowInserted(int row);
+    void rowsRemoved(const QList<qint16>& ascendingRows);
+    void cleared();
+
+    bool hasChanges() const { return m_reset || !m_edits.empty(); }
+    // Whether showing the changes starts the rows afresh (too many edits to replay).
+    bool resets() const { return m_reset; }
+    // Tells the view of every edit since the last call.
+    void showChanges();
+
+private:
+    struct Edit {
+        bool insert;
+        int row;
+        int count;
+    };
+    void record(Edit edit);
+
+    const ListStore& m_store;
+    std::vector<Edit> m_edits;
+    bool m_reset = false;
+    int m_shownRows = 0;
+};
+
+} // namespace quorvane

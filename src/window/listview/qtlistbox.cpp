@@ -1,0 +1,211 @@
+#include "qtlistbox.h"
+
+#include "listitemmodel.h"
+#include "listview.h"
+
+#include <algorithm>
+#include <climits>
+#include <QEvent>
+#include <QScreen>
+#include <QScrollBar>
+#include <QSignalBlocker>
+
+namespace quorvane {
+
+namespace {
+
+int frameMilliseconds(const QWidget& widget) {
+    const QScreen* screen = widget.screen();
+    const qreal rate = screen != nullptr ? screen->refreshRate() : 0;
+    return rate >= 1 ? qRound(1000 / rate) : 16;
+}
+
+} // namespace
+
+QtListBox::QtListBox(const QString& name, Settings settings, Form* parent, ListView* view)
+    : m_list(name, settings, parent)
+    , m_model(new ListItemModel(m_list.store(), this))
+    , m_view(view) {
+    m_list.setListener(this);
+    m_list.setClickHandler([this] { raiseClick(); });
+
+    view->setObjectName(name);
+    view->setModel(m_model);
+    view->setSelectionMode(settings.multiSelect == MultiSelectMode::Extended
+                               ? QAbstractItemView::ExtendedSelection
+                               : QAbstractItemView::SingleSelection);
+
+    m_frame.setSingleShot(true);
+    m_frame.setTimerType(Qt::PreciseTimer);
+    connect(&m_frame, &QTimer::timeout, this, &QtListBox::showChanges);
+    connect(view->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            &QtListBox::onCurrentChanged);
+    connect(view->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &QtListBox::onSelectionChanged);
+    view->installEventFilter(this);
+    view->viewport()->installEventFilter(this);
+}
+
+QtListBox::~QtListBox() {
+    m_list.setListener(nullptr);
+    m_applying = true;
+    if (m_view)
+        m_view->setModel(nullptr);
+}
+
+bool QtListBox::showsLatest() const {
+    return !m_model->hasChanges() && !m_stateChanged;
+}
+
+void QtListBox::rowInserted(int row) {
+    m_model->rowInserted(row);
+    schedule();
+}
+
+void QtListBox::rowsRemoved(const QList<qint16>& rows) {
+    m_model->rowsRemoved(rows);
+    schedule();
+}
+
+void QtListBox::cleared() {
+    m_model->cleared();
+    schedule();
+}
+
+void QtListBox::currentChanged() {
+    m_stateChanged = true;
+    schedule();
+}
+
+void QtListBox::selectionChanged() {
+    m_stateChanged = true;
+    schedule();
+}
+
+void QtListBox::extentChanged() {
+    if (m_view)
+        m_view->setHorizontalExtent(m_list.HorizontalExtent());
+}
+
+// The first change after the screen has been idle for a frame waits for nothing; later ones
+// wait for the rest of the frame and are shown with it.
+void QtListBox::schedule() {
+    if (m_frame.isActive() || !m_view)
+        return;
+    const qint64 since = m_sinceShown.isValid() ? m_sinceShown.elapsed() : INT_MAX;
+    m_frame.start(static_cast<int>(std::max<qint64>(0, frameMilliseconds(*m_view) - since)));
+}
+
+void QtListBox::showChanges() {
+    m_frame.stop();
+    if (!m_view || showsLatest())
+        return;
+    m_applying = true;
+    const bool reset = m_model->resets();
+    const int scroll = m_view->verticalScrollBar()->value();
+    const QModelIndex before = m_view->currentIndex();
+    {
+        // Qt moves the current item and selection while rows go, and says so; nobody is to
+        // hear of that, nor of the model's state set back afterwards.
+        const QSignalBlocker blocker(m_view->selectionModel());
+        m_model->showChanges();
+        if (reset)
+            m_view->verticalScrollBar()->setValue(scroll);
+        showCurrentAndSelection();
+    }
+    m_stateChanged = false;
+    m_applying = false;
+    // What the view would have done had it heard: show the current item.
+    const QModelIndex current = m_view->currentIndex();
+    if (current.isValid() && current != before)
+        m_view->scrollTo(current);
+    m_view->viewport()->update();
+    m_sinceShown.start();
+}
+
+void QtListBox::showCurrentAndSelection() {
+    const Index current = m_list.ListIndex();
+    QItemSelectionModel* selection = m_view->selectionModel();
+    if (MultiSelect() == MultiSelectMode::None) {
+        if (current < 0)
+            selection->clear();
+        else
+            selection->setCurrentIndex(m_model->index(current),
+                                       QItemSelectionModel::ClearAndSelect);
+        return;
+    }
+    QItemSelection wanted;
+    const ListStore& store = m_list.store();
+    const int n = store.count();
+    for (int row = 0; row < n;) {
+        if (!store.isSelected(row)) {
+            ++row;
+            continue;
+        }
+        const int first = row;
+        while (row < n && store.isSelected(row))
+            ++row;
+        wanted.select(m_model->index(first), m_model->index(row - 1));
+    }
+    selection->select(wanted, QItemSelectionModel::ClearAndSelect);
+    selection->setCurrentIndex(current < 0 ? QModelIndex() : m_model->index(current),
+                               QItemSelectionModel::NoUpdate);
+}
+
+bool QtListBox::eventFilter(QObject* watched, QEvent* event) {
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::Wheel:
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::Drop:
+    case QEvent::FocusIn:
+        // The user acts on what the model holds, so the view must hit-test the rows it holds.
+        if (!showsLatest() && m_view) {
+            showChanges();
+            m_view->doItemsLayout();
+        }
+        break;
+    default:
+        break;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void QtListBox::onCurrentChanged(const QModelIndex& current) {
+    if (m_applying)
+        return;
+    m_list.userSetCurrent(static_cast<Index>(current.isValid() ? current.row() : -1));
+    // The model may refuse what Qt did (a single-selection list keeps its item selected).
+    if (!showsLatest())
+        showChanges();
+}
+
+void QtListBox::onSelectionChanged(const QItemSelection& selected,
+                                   const QItemSelection& deselected) {
+    if (m_applying)
+        return;
+    if (MultiSelect() == MultiSelectMode::None) {
+        // The selected item of a single-selection list is its current item. Qt may select an
+        // item without making it current (pressed beside the items, released on one), and Ctrl
+        // (click or Space) takes the selection off the current item: the item the user
+        // selected becomes current, and a selection taken away goes back.
+        const QModelIndexList rows = selected.indexes();
+        if (!rows.isEmpty())
+            m_list.userSetCurrent(static_cast<Index>(rows.front().row()));
+        m_stateChanged = true;
+        showChanges();
+        return;
+    }
+    for (const QModelIndex& index : deselected.indexes())
+        m_list.userSetSelected(static_cast<Index>(index.row()), false);
+    for (const QModelIndex& index : selected.indexes())
+        m_list.userSetSelected(static_cast<Index>(index.row()), true);
+}
+
+} // namespace quorvane

@@ -1,0 +1,89 @@
+#pragma once
+
+#include "listlistener.h"
+#include "listview.h"
+#include "memorylistbox.h"
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <QPointer>
+#include <QTimer>
+
+class QItemSelection;
+
+namespace quorvane {
+
+class ListItemModel;
+
+// A list box on screen: the list model (MemoryListBox, which holds the rules and the only
+// copy of the texts) shown in a ListView through a ListItemModel.
+//
+// The screen follows the model once a frame at most: a change after a quiet spell shows in
+// the next pass of the event loop, and changes that come faster than the screen redraws are
+// shown together, so a loop that adds an item and yields after every item does not pay a
+// relayout of the whole list per item. Input to the list first brings the view in line.
+//
+// Qt's own sorting is never used (it is locale-aware and ignores the row asked for), and what
+// Qt does to the current item and selection while rows change is undone: only a change the
+// user makes reaches the model, where it raises Click as the model's rules say.
+class QtListBox final : public QObject, public ListBox, private ListListener {
+    Q_OBJECT
+public:
+    QtListBox(const QString& name, Settings settings, Form* parent, ListView* view);
+    ~QtListBox() override;
+
+    ListView* widget() const { return m_view; }
+    // Whether the screen shows every change made so far.
+    bool showsLatest() const;
+
+    QString Name() const override { return m_list.Name(); }
+    Index ListCount() const override { return m_list.ListCount(); }
+    QString List(Index i) const override { return m_list.List(i); }
+    Index ListIndex() const override { return m_list.ListIndex(); }
+    void setListIndex(Index i) override { m_list.setListIndex(i); }
+    bool Selected(Index i) const override { return m_list.Selected(i); }
+    void setSelected(Index i, bool selected) override { m_list.setSelected(i, selected); }
+    void AddItem(const QString& item) override { m_list.AddItem(item); }
+    void RemoveItem(Index i) override { m_list.RemoveItem(i); }
+    void RemoveItems(const QList<Index>& rows) override { m_list.RemoveItems(rows); }
+    void Clear() override { m_list.Clear(); }
+    QString Text() const override { return m_list.Text(); }
+    void setText(const QString& text) override { m_list.setText(text); }
+    const Settings& settings() const override { return m_list.settings(); }
+    Form* Parent() const override { return m_list.Parent(); }
+    Index FindStringExact(Index start, const QString& text) override {
+        return m_list.FindStringExact(start, text);
+    }
+    void SetHorizontalExtent(int pixels) override { m_list.SetHorizontalExtent(pixels); }
+    int HorizontalExtent() const override { return m_list.HorizontalExtent(); }
+
+    // All item texts in list order.
+    QStringList items() const { return m_list.items(); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void rowInserted(int row) override;
+    void rowsRemoved(const QList<qint16>& ascendingRows) override;
+    void cleared() override;
+    void currentChanged() override;
+    void selectionChanged() override;
+    void extentChanged() override;
+
+    void schedule();
+    void showChanges();
+    void showCurrentAndSelection();
+    void onCurrentChanged(const QModelIndex& current);
+    void onSelectionChanged(const QItemSelection& selected, const QItemSelection& deselected);
+
+    MemoryListBox m_list;
+    ListItemModel* m_model;
+    QPointer<ListView> m_view;
+    QTimer m_frame;
+    QElapsedTimer m_sinceShown;
+    bool m_stateChanged = false;
+    bool m_applying = false;
+};
+
+} // namespace quorvane
