@@ -24,5 +24,15 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The window asks for Arial; Liberation Sans stands in for it with the same metrics.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS fonts-liberation2)
+# Qt's Wayland platform, so that the program runs natively on a Wayland desktop (it falls back to
+# X11 without it), and Qt's own translations for its dialogs and menus.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland, qt6-translations-l10n")
+
+# Reproducible packages: cpack dates every file of the package at the last commit (see
+# sourcedate.cmake), so that two packages of the same commit are the same bytes.
+find_package(Git QUIET)
+set(CPACK_QUORVANE_GIT "${GIT_EXECUTABLE}")
+set(CPACK_QUORVANE_SOURCE_DIR "${PROJECT_SOURCE_DIR}")
+set(CPACK_PROJECT_CONFIG_FILE "${CMAKE_CURRENT_LIST_DIR}/sourcedate.cmake")
 
 include(CPack)

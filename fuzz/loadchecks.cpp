@@ -167,8 +167,9 @@ QString LoadChecks::listFile(QByteArrayView bytes, const QString& folder) {
     plain.AddItem(QStringLiteral("old"));
     CountingYield counting;
     ListTools::LoadListFromPath(path, plain, counting);
-    if (counting.calls != fields.size())
-        return QStringLiteral("LoadListFromPath does not yield once per field");
+    // One yield per field, up to the first field the full list refuses, where the load stops.
+    if (counting.calls != std::min<qsizetype>(fields.size(), ListBox::MaxCount))
+        return QStringLiteral("LoadListFromPath does not yield once per field until full");
     if (itemsOf(plain) !=
         QStringList{QStringLiteral("old")} + upToFull(fields, ListBox::MaxCount - 1))
         return QStringLiteral(

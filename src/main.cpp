@@ -1,5 +1,5 @@
 #include "frmmain.h"
-#include "programname.h"
+#include "programsetup.h"
 #include "qtfiledialog.h"
 #include "qtmessagebox.h"
 #include "qtyield.h"
@@ -8,9 +8,7 @@
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QString::fromLatin1(quorvane::ProgramName));
-    // Lets the desktop match the window to its desktop entry and icon.
-    QGuiApplication::setDesktopFileName(QStringLiteral("org.quorvane.Quorvane"));
+    quorvane::setUpProgram(app);
 
     quorvane::QtMessageBox messages;
     quorvane::QtFileDialog dialogs;

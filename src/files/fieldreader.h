@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <QString>
 #include <QStringList>
 #include <QStringView>
@@ -23,27 +24,43 @@ namespace quorvane {
 // - The end of the text ends the last field; empty text holds no field at all, and a text
 //   that ends with a line end holds no empty field after it.
 //
-// The reader keeps a view of the text: the text must outlive it.
+// The text comes whole, or in pieces from a refill function; then a field may span pieces and
+// the reader keeps only the piece it is in. A field longer than its maximum length gives its
+// first characters up to that length and wasCut() says so; the rest of it is passed over
+// without being kept.
 class FieldReader {
 public:
-    explicit FieldReader(QStringView text)
-        : m_text(text) {}
+    // Appends the next piece of text; false when there is no more.
+    using Refill = std::function<bool(QString& into)>;
 
-    bool atEnd() const { return m_pos >= m_text.size(); }
+    explicit FieldReader(QStringView text);
+    FieldReader(Refill refill, qsizetype maxLength);
+
+    bool atEnd() { return !has(0); }
     // The next field; the empty text when atEnd().
     QString next();
+    // Whether the field that next() gave last was longer than the maximum and cut.
+    bool wasCut() const { return m_cut; }
 
     static QStringList fields(QStringView text);
 
 private:
-    bool isLineEnd(qsizetype at) const;
-    // The position of the first comma or line end from the given one on, or the end.
-    qsizetype separatorFrom(qsizetype from) const;
+    // Whether the text holds the character `ahead` places after the read position, reading
+    // more as needed.
+    bool has(qsizetype ahead);
+    QChar at(qsizetype ahead) const { return m_text.at(m_pos + ahead); }
+    // Takes the characters up to the first stop character (not consumed) or the end, keeping
+    // at most `keep` of them in value.
+    bool takeUntil(QString* value, bool quoteOnly);
+    void skipBlanks();
     void skipLineEnd();
     void skipSeparator();
 
-    QStringView m_text;
+    QString m_text;
     qsizetype m_pos = 0;
+    Refill m_refill;
+    qsizetype m_maxLength;
+    bool m_cut = false;
 };
 
 } // namespace quorvane

@@ -45,6 +45,13 @@ bool isOrdinary(const QString& folder, const QString& name) {
 
 } // namespace
 
+bool isOrdinaryFile(const QString& path) {
+    const QString clean = QDir::fromNativeSeparators(path);
+    const qsizetype slash = clean.lastIndexOf(u'/');
+    const QString name = clean.sliced(slash + 1);
+    return !name.isEmpty() && isOrdinary(clean.left(slash + 1), name);
+}
+
 bool FileExists(const QString& path) {
     if (path.isEmpty())
         return false;
@@ -55,7 +62,7 @@ bool FileExists(const QString& path) {
     if (name.isEmpty())
         return false;
     if (!hasWildcards(name))
-        return isOrdinary(folder, name);
+        return isOrdinaryFile(clean);
 
     QDirIterator entries(folder.isEmpty() ? QStringLiteral(".") : folder,
                          QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);

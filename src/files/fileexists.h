@@ -12,4 +12,7 @@ namespace quorvane::ListTools {
 // link to a regular file counts as a regular file.
 bool FileExists(const QString& path);
 
+// The same for one name, taken literally: a regular file whose name does not begin with ".".
+bool isOrdinaryFile(const QString& path);
+
 } // namespace quorvane::ListTools

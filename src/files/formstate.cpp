@@ -4,6 +4,7 @@
 #include "failure.h"
 #include "form.h"
 #include "formstatefile.h"
+#include "itemlimits.h"
 #include "listbox.h"
 #include "messagebox.h"
 
@@ -13,6 +14,9 @@
 namespace quorvane::ListTools {
 
 namespace {
+
+// A text longer than a box takes.
+constexpr int OutOfStringSpace = 14;
 
 const QString separatorLine = QStringLiteral("|<->|");
 const QString endTextLine = QStringLiteral("EndText");
@@ -121,35 +125,18 @@ private:
     FormStateFile& m_file;
 };
 
-// The lines of the opened file and the read position. Before a successful open every
-// operation fails, as on a file that was never opened.
+// The lines of the opened file. Before a successful open every operation fails, as on a
+// file that was never opened.
 class LineSource {
 public:
-    void open(FormStateFile& file, const QString& path) {
-        m_lines = file.readLines(path);
-        m_next = 0;
-        m_open = true;
-    }
-    bool atEnd() const {
-        requireOpen();
-        return m_next >= m_lines.size();
-    }
-    QString readLine() {
-        requireOpen();
-        if (m_next >= m_lines.size())
-            throw Failure(Failure::InputPastEnd, QStringLiteral("Input past end of file"));
-        return m_lines.at(m_next++);
-    }
+    explicit LineSource(FormStateFile& file)
+        : m_file(file) {}
+    void open(const QString& path) { m_file.open(path); }
+    bool atEnd() const { return m_file.atEnd(); }
+    QString readLine() { return m_file.readLine(); }
 
 private:
-    void requireOpen() const {
-        if (!m_open)
-            throw Failure(Failure::BadFileName, QStringLiteral("Bad file name or number"));
-    }
-
-    QStringList m_lines;
-    qsizetype m_next = 0;
-    bool m_open = false;
+    FormStateFile& m_file;
 };
 
 bool isDigit(QChar c) {
@@ -272,14 +259,25 @@ private:
     void text(TextBox& box) {
         read(m_line);
         QString text;
+        bool tooLong = false;
         m_line.clear();
         while (m_line != endTextLine) {
-            if (!text.isEmpty())
-                text += QLatin1String("\r\n");
-            text += m_line;
+            // Past the longest text a box takes, nothing more is kept.
+            if (!tooLong) {
+                if (!text.isEmpty())
+                    text += QLatin1String("\r\n");
+                text += m_line;
+                tooLong = text.size() > MaxItemLength;
+                if (tooLong)
+                    text.clear();
+            }
             read(m_line);
         }
-        change([&] { box.setText(text); });
+        change([&] {
+            if (tooLong)
+                throw Failure(OutOfStringSpace, QStringLiteral("Out of string space"));
+            box.setText(text);
+        });
     }
 
     // An empty item line adds nothing.
@@ -344,8 +342,8 @@ void LoadFormState(const Form& window, const QString& directory, MessageBox& mes
     if (!file.exists(path))
         return;
     try {
-        LineSource source;
-        report.run([&] { source.open(file, path); });
+        LineSource source(file);
+        report.run([&] { source.open(path); });
         RecordReader(window, report, source).run();
     } catch (const Aborted&) {
     }

@@ -1,27 +1,34 @@
 #include "formstatefile.h"
 
 #include "failure.h"
-#include "textcodec.h"
-#include "textfile.h"
-#include "textlines.h"
+#include "fileexists.h"
+#include "itemlimits.h"
 
-#include <QFile>
-#include <QFileInfo>
+#include <cerrno>
 
 namespace quorvane {
 
 namespace {
 
-Failure openFailure(QFileDevice::FileError error) {
-    if (error == QFileDevice::PermissionsError)
-        return Failure(Failure::PermissionDenied, QStringLiteral("Permission denied"));
+// A line too long to be an item.
+constexpr int OutOfStringSpace = 14;
+
+bool isDiskFull(int error) {
+    return error == ENOSPC || error == EDQUOT || error == EFBIG;
+}
+
+// The file cannot be made or opened: its path is at fault, unless there is no room for it.
+Failure openFailure(int error) {
+    if (isDiskFull(error))
+        return Failure(Failure::DiskFull, QStringLiteral("Disk full"));
     return Failure(Failure::PathFileAccess, QStringLiteral("Path/File access error"));
 }
 
-Failure writeFailure(QFileDevice::FileError error) {
-    if (error == QFileDevice::ResourceError)
+// A write, the sync or the replacement failed: a file size limit counts as a full disk.
+Failure writeFailure(int error) {
+    if (isDiskFull(error))
         return Failure(Failure::DiskFull, QStringLiteral("Disk full"));
-    if (error == QFileDevice::PermissionsError)
+    if (error == EACCES || error == EPERM || error == EROFS)
         return Failure(Failure::PermissionDenied, QStringLiteral("Permission denied"));
     return Failure(Failure::DeviceIo, QStringLiteral("Device I/O error"));
 }
@@ -33,21 +40,39 @@ FormStateFile::FormStateFile() = default;
 FormStateFile::~FormStateFile() = default;
 
 bool FormStateFile::exists(const QString& path) const {
-    const QFileInfo info(path);
-    return info.isFile() && !info.isHidden();
+    return ListTools::isOrdinaryFile(path);
 }
 
-QStringList FormStateFile::readLines(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        if (!QFileInfo::exists(path))
+void FormStateFile::open(const QString& path) {
+    m_reader.reset();
+    auto source = std::make_unique<TextSource>();
+    if (!source->open(path)) {
+        if (source->error() == ENOENT)
             throw Failure(Failure::FileNotFound, QStringLiteral("File not found"));
-        throw openFailure(file.error());
+        throw Failure(Failure::PathFileAccess, QStringLiteral("Path/File access error"));
     }
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw Failure(Failure::DeviceIo, QStringLiteral("Device I/O error"));
-    return TextLines::split(TextCodec::decode(bytes));
+    m_source = std::move(source);
+    m_reader = std::make_unique<LineReader>(
+        [source = m_source.get()](QString& into) { return source->readPiece(into); },
+        MaxItemLength);
+}
+
+bool FormStateFile::atEnd() {
+    if (!m_reader)
+        throw Failure(Failure::BadFileName, QStringLiteral("Bad file name or number"));
+    return m_reader->atEnd();
+}
+
+QString FormStateFile::readLine() {
+    if (atEnd()) {
+        if (m_source->failed())
+            throw Failure(Failure::DeviceIo, QStringLiteral("Device I/O error"));
+        throw Failure(Failure::InputPastEnd, QStringLiteral("Input past end of file"));
+    }
+    QString line = m_reader->next();
+    if (m_reader->wasCut())
+        throw Failure(OutOfStringSpace, QStringLiteral("Out of string space"));
+    return line;
 }
 
 void FormStateFile::create(const QString& path) {
@@ -57,16 +82,10 @@ void FormStateFile::create(const QString& path) {
     m_started = true;
 }
 
-// QSaveFile would write its temporary file and only fail at the rename; a folder in the way
-// is an open failure, like any other target that cannot be written. So is a FIFO or a device,
-// which the rename would replace with a regular file.
 void FormStateFile::openTarget() {
-    if (QFileInfo::exists(m_path) && !TextFile::isRegularFile(m_path))
-        throw Failure(Failure::PathFileAccess, QStringLiteral("Path/File access error"));
-    auto target = std::make_unique<QSaveFile>(m_path);
-    if (!target->open(QIODevice::WriteOnly))
-        throw openFailure(target->error());
-    m_target = std::move(target);
+    if (!m_target.begin(m_path))
+        throw openFailure(m_target.error());
+    m_open = true;
 }
 
 void FormStateFile::writeLine(const QString& line) {
@@ -78,30 +97,19 @@ void FormStateFile::writeLine(const QString& line) {
 void FormStateFile::commit() {
     if (!m_started)
         return;
-    if (!m_target)
+    if (!m_open)
         openTarget();
-
-    const QByteArray bytes = m_lines.bytes();
-
-    const bool written = m_target->write(bytes) == bytes.size();
-    const QFileDevice::FileError writeError = m_target->error();
-    if (!written || !m_target->commit()) {
-        const QFileDevice::FileError error =
-            writeError != QFileDevice::NoError ? writeError : m_target->error();
-        m_target.reset();
-        throw writeFailure(error);
-    }
-    m_target.reset();
+    m_open = false;
+    if (!m_target.commit(m_lines.bytes()))
+        throw writeFailure(m_target.error());
     m_started = false;
     m_lines.clear();
 }
 
 void FormStateFile::discard() {
-    if (m_target)
-        m_target->cancelWriting();
-    m_target.reset();
+    m_target.discard();
+    m_open = false;
     m_started = false;
     m_lines.clear();
 }
-
 } // namespace quorvane

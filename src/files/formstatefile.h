@@ -1,9 +1,11 @@
 #pragma once
 
 #include "lineencoder.h"
+#include "linereader.h"
+#include "safewrite.h"
+#include "textsource.h"
 
 #include <memory>
-#include <QSaveFile>
 #include <QString>
 #include <QStringList>
 
@@ -24,8 +26,14 @@ public:
 
     // Whether path names a regular, visible file; folders and the like do not count.
     virtual bool exists(const QString& path) const;
-    // Opens the file, reads it whole, closes it and splits it into lines.
-    virtual QStringList readLines(const QString& path);
+    // Opens the file for reading, without blocking and only if it is a regular file; the
+    // lines are then read one at a time, in pieces, so memory stays bounded.
+    virtual void open(const QString& path);
+    // Whether every line of the opened file has been read.
+    virtual bool atEnd();
+    // The next line. Fails past the end, on a failed read, and for a line longer than
+    // MaxItemLength, which is then passed over.
+    virtual QString readLine();
 
     // Starts a save that will replace path.
     virtual void create(const QString& path);
@@ -40,9 +48,13 @@ public:
 private:
     void openTarget();
 
+    std::unique_ptr<TextSource> m_source;
+    std::unique_ptr<LineReader> m_reader;
+
     QString m_path;
     bool m_started = false;
-    std::unique_ptr<QSaveFile> m_target;
+    SafeWrite m_target;
+    bool m_open = false;
     LineEncoder m_lines;
 };
 

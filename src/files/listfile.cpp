@@ -39,17 +39,29 @@ void SaveListToPath(const QString& path, const ListBox& list) {
     TextFile::write(path, itemsOf(list));
 }
 
-void LoadList(const QString& path, ListBox& list, Yield& yield) {
-    forEachFieldOf(path, [&](QString field) {
-        addQuietly(list, ReplaceText(field, MailDomainSuffix, {}, yield));
-    });
+LoadOutcome LoadList(const QString& path, ListBox& list, Yield& yield) {
+    return loadFieldsOf(
+        path,
+        [&](QString field) {
+            if (!hasRoom(list))
+                return false;
+            addQuietly(list, ReplaceText(field, MailDomainSuffix, {}, yield));
+            return true;
+        },
+        [](const QString&) { return true; });
 }
 
-void LoadListFromPath(const QString& path, ListBox& list, Yield& yield) {
-    forEachFieldOf(path, [&](const QString& field) {
-        yieldQuietly(yield);
-        addQuietly(list, field);
-    });
+LoadOutcome LoadListFromPath(const QString& path, ListBox& list, Yield& yield) {
+    return loadFieldsOf(
+        path,
+        [&](const QString& field) {
+            yieldQuietly(yield);
+            if (!hasRoom(list))
+                return false;
+            addQuietly(list, field);
+            return true;
+        },
+        [](const QString&) { return true; });
 }
 
 } // namespace quorvane::ListTools

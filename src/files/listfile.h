@@ -1,5 +1,7 @@
 #pragma once
 
+#include "loadoutcome.h"
+
 #include <QString>
 #include <QStringView>
 
@@ -11,7 +13,8 @@ class Yield;
 // The list file: one item a line, each line ended by CR LF, read back as comma-separated
 // fields (FieldReader). None of these routines reports a failure: a file that cannot be
 // written is left as it was, a file that cannot be read loads nothing, an item the list
-// refuses is skipped. Loading adds to the items already in the list.
+// refuses is skipped. Loading adds to the items already in the list and stops once it is
+// full; the outcome says how many items of the file were not loaded (see LoadOutcome).
 namespace ListTools {
 
 // Removed from every field that LoadList reads.
@@ -21,10 +24,10 @@ inline constexpr QStringView MailDomainSuffix = u"@mailbox.example";
 void SaveList(const QString& path, const ListBox& list);
 void SaveListToPath(const QString& path, const ListBox& list);
 // Adds every field of the file with every MailDomainSuffix removed, ignoring case.
-void LoadList(const QString& path, ListBox& list, Yield& yield);
+LoadOutcome LoadList(const QString& path, ListBox& list, Yield& yield);
 // Adds every field of the file unchanged, yielding after each field is read and before it is
 // added. A handler run by the yield may change the list; the load goes on adding to it.
-void LoadListFromPath(const QString& path, ListBox& list, Yield& yield);
+LoadOutcome LoadListFromPath(const QString& path, ListBox& list, Yield& yield);
 
 } // namespace ListTools
 } // namespace quorvane

@@ -72,15 +72,18 @@ void SaveTwoLists(const ListBox& left, const ListBox& right, const QString& path
     TextFile::write(path, lines);
 }
 
-void LoadTwoLists(ListBox& left, ListBox& right, const QString& path) {
+LoadOutcome LoadTwoLists(ListBox& left, ListBox& right, const QString& path) {
     if (!FileExists(path))
-        return;
-    forEachFieldOf(path, [&](const QString& field) {
-        // A pair goes into both lists or neither, so a full list never puts them out of step.
-        const std::optional<Pair> pair = pairOf(field);
-        if (pair)
-            addPair(left, right, pair->left, pair->right);
-    });
+        return {};
+    return loadFieldsOf(
+        path,
+        [&](const QString& field) {
+            // A pair goes into both lists or neither, so a full list never puts them out of
+            // step.
+            const std::optional<Pair> pair = pairOf(field);
+            return !pair || addPair(left, right, pair->left, pair->right);
+        },
+        [](const QString& field) { return pairOf(field).has_value(); });
 }
 
 } // namespace quorvane::ListTools

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "loadoutcome.h"
+
 #include <QString>
 
 namespace quorvane {
@@ -15,8 +17,9 @@ namespace ListTools {
 // right items beyond the length of left are not written.
 void SaveTwoLists(const ListBox& left, const ListBox& right, const QString& path);
 // When FileExists(path), adds the pair of every field of the file that holds one, in any of
-// the notations "l:r", "l-r", "l=r", "l·r" and "]-[l=r]-[".
-void LoadTwoLists(ListBox& left, ListBox& right, const QString& path);
+// the notations "l:r", "l-r", "l=r", "l·r" and "]-[l=r]-[". Stops once either list is full;
+// the outcome counts the pairs not loaded.
+LoadOutcome LoadTwoLists(ListBox& left, ListBox& right, const QString& path);
 
 } // namespace ListTools
 } // namespace quorvane

@@ -1,8 +1,8 @@
 #include "textcodec.h"
 
 #include "lineencoder.h"
+#include "textdecoder.h"
 
-#include <QStringDecoder>
 #include <QStringEncoder>
 
 namespace quorvane {
@@ -20,10 +20,9 @@ bool isAscii(QByteArrayView bytes) {
 }
 
 bool isUtf8(QByteArrayView bytes) {
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString text = decoder.decode(bytes);
-    Q_UNUSED(text);
-    return !decoder.hasError();
+    Utf8Check check;
+    check.feed(bytes);
+    return check.valid(true);
 }
 
 } // namespace
@@ -67,10 +66,11 @@ QString TextCodec::decode(QByteArrayView bytes) {
 }
 
 QString TextCodec::decode(QByteArrayView bytes, Encoding encoding) {
-    if (encoding == Encoding::Utf8)
-        return QString::fromUtf8(bytes);
-    QStringDecoder decoder(windows1252, QStringDecoder::Flag::Stateless);
-    return decoder.decode(bytes);
+    QString text;
+    TextDecoder decoder(encoding);
+    decoder.decode(bytes, text);
+    decoder.finish(text);
+    return text;
 }
 
 } // namespace quorvane

@@ -1,11 +1,10 @@
 #include "textfile.h"
 
+#include "safewrite.h"
 #include "textcodec.h"
 
-#include <algorithm>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #ifdef Q_OS_UNIX
 #include <fcntl.h>
@@ -26,58 +25,8 @@ bool TextFile::isRegularFile(const QString& path) {
 #endif
 }
 
-std::optional<QString> TextFile::read(const QString& path) {
-    // The type is checked before opening, so that a device is not even opened, and again on
-    // the open descriptor, in case the path was swapped in between.
-    if (!isRegularFile(path))
-        return std::nullopt;
-    QFile file;
-#ifdef Q_OS_UNIX
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return std::nullopt;
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
-        !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
-        return std::nullopt;
-    }
-#else
-    file.setFileName(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-#endif
-    // Read in chunks so that a failure partway keeps what came before it.
-    QByteArray bytes;
-    bytes.reserve(static_cast<qsizetype>(std::max<qint64>(file.size(), 0)));
-    QByteArray chunk(1 << 16, Qt::Uninitialized);
-    for (;;) {
-        const qint64 got = file.read(chunk.data(), chunk.size());
-        if (got <= 0)
-            break;
-        bytes.append(chunk.constData(), static_cast<qsizetype>(got));
-    }
-    return TextCodec::decode(bytes);
-}
-
 bool TextFile::write(const QString& path, const QStringList& lines) {
-    if (path.isEmpty())
-        return false;
-    // Renaming over a folder, a FIFO or a device would replace it with a plain file.
-    const QFileInfo target(path);
-    if (target.exists() && !isRegularFile(path))
-        return false;
-
-    const QByteArray bytes = TextCodec::encodeLines(lines);
-
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return SafeWrite::write(path, TextCodec::encodeLines(lines));
 }
 
 } // namespace quorvane

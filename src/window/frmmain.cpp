@@ -1,6 +1,7 @@
 #include "frmmain.h"
 
 #include "framebox.h"
+#include "keyboard.h"
 #include "listtolistpanel.h"
 #include "listview.h"
 #include "pairedlistpanel.h"
@@ -95,6 +96,7 @@ frmmain::frmmain(const Services& services, QWidget* parent)
     keepToolTipsToTheirOwners();
     setTabOrderOfPanels();
     createPanels();
+    setUpKeyboard(*this);
 }
 
 template <class Panel> void frmmain::connectButtons(Panel& panel) {

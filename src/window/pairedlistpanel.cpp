@@ -59,8 +59,12 @@ void PairedListPanel::Command13_Click() {
     const QString path = m_context.fileDialog.show({.title = u"[Quorvane] Load Two Lists"_s,
                                                     .filter = pairFilter,
                                                     .mode = FileDialog::Mode::Open});
-    if (ListTools::FileExists(path))
-        ListTools::LoadTwoLists(m_context.List3, m_context.List4, path);
+    if (ListTools::FileExists(path)) {
+        const LoadOutcome outcome = ListTools::LoadTwoLists(m_context.List3, m_context.List4, path);
+        refreshStatus();
+        reportLoad(outcome, path, m_context.messageBox);
+        return;
+    }
     refreshStatus();
 }
 

@@ -20,9 +20,19 @@ QString QtFileDialog::qtFilter(const QString& filter) {
         if (description.isEmpty() && pattern.isEmpty())
             continue;
         // Qt reads the patterns from the last parentheses and separates them by blanks.
-        const QString qtPatterns = QString(pattern).replace(QLatin1Char(';'), QLatin1Char(' '));
-        if (description.endsWith(QLatin1Char('(') + qtPatterns + QLatin1Char(')')))
-            filters << description;
+        const QString shown = QString(pattern).replace(QLatin1Char(';'), QLatin1Char(' '));
+        QStringList patterns = pattern.split(QLatin1Char(';'));
+        // "*.*" means every file where the filter comes from; here it would hide names
+        // without a dot, so it becomes "*".
+        for (QString& each : patterns) {
+            if (each == QLatin1String("*.*"))
+                each = QStringLiteral("*");
+        }
+        const QString qtPatterns = patterns.join(QLatin1Char(' '));
+        const QString shownSuffix = QLatin1Char('(') + shown + QLatin1Char(')');
+        if (description.endsWith(shownSuffix))
+            filters << description.chopped(shownSuffix.size()) + QLatin1Char('(') + qtPatterns +
+                           QLatin1Char(')');
         else
             filters << description + QLatin1String(" (") + qtPatterns + QLatin1Char(')');
     }

@@ -20,7 +20,7 @@ public:
     static void configure(QFileDialog& dialog, const Request& request);
     // "desc|pattern|desc|pattern" to Qt's "desc (pattern);;desc (pattern)". A description that
     // already ends in its pattern in parentheses is kept as it is; an unpaired description at
-    // the end is dropped.
+    // the end is dropped. The pattern "*.*" becomes "*", which lists every file here.
     static QString qtFilter(const QString& filter);
 
 private:

@@ -1,5 +1,7 @@
 #include "qttextbox.h"
 
+#include "itemlimits.h"
+
 #include <QKeyEvent>
 #include <QLineEdit>
 
@@ -9,6 +11,8 @@ QtTextBox::QtTextBox(const QString& name, QLineEdit* widget)
     : m_name(name)
     , m_widget(widget) {
     m_widget->setObjectName(name);
+    // Qt's default of 32,767 characters would cut longer texts that a form-state load gives.
+    m_widget->setMaxLength(int(MaxItemLength));
     m_widget->setCursorPosition(0);
     m_widget->installEventFilter(this);
 }

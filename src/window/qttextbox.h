@@ -10,7 +10,7 @@ class QLineEdit;
 namespace quorvane {
 
 // A text box over a QLineEdit. Writing Text raises nothing; only typed characters reach the
-// KeyPress handler, before the line edit acts on them.
+// KeyPress handler, before the line edit acts on them. It takes texts up to MaxItemLength.
 class QtTextBox final : public QObject, public TextBox {
     Q_OBJECT
 public:

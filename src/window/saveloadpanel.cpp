@@ -38,7 +38,8 @@ void SaveLoadPanel::Command7_Click() {
         {.title = u"[Quorvane] Load"_s,
          .filter = u"list files (*.lst)|*.lst|all files or custom(*.*)|*.*"_s,
          .mode = FileDialog::Mode::Open});
-    ListTools::LoadList(path, m_context.List2, m_context.yield);
+    const LoadOutcome outcome = ListTools::LoadList(path, m_context.List2, m_context.yield);
+    reportLoad(outcome, path, m_context.messageBox);
 }
 
 void SaveLoadPanel::Command8_Click() {
@@ -51,7 +52,9 @@ void SaveLoadPanel::Command9_Click() {
 }
 
 void SaveLoadPanel::Command10_Click() {
-    ListTools::LoadListFromPath(m_context.Text2.Text(), m_context.List2, m_context.yield);
+    const QString path = m_context.Text2.Text();
+    const LoadOutcome outcome = ListTools::LoadListFromPath(path, m_context.List2, m_context.yield);
+    reportLoad(outcome, path, m_context.messageBox);
 }
 
 } // namespace quorvane

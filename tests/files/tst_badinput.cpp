@@ -7,6 +7,7 @@
 #include "filehelpers.h"
 #include "formstate.h"
 #include "formstatefile.h"
+#include "itemlimits.h"
 #include "listfile.h"
 #include "memoryform.h"
 #include "pairedlistfile.h"
@@ -112,9 +113,9 @@ private:
 // Removes the file just before it is opened, after the existence test passed.
 class VanishingFile final : public FormStateFile {
 public:
-    QStringList readLines(const QString& path) override {
+    void open(const QString& path) override {
         QFile::remove(path);
-        return FormStateFile::readLines(path);
+        FormStateFile::open(path);
     }
 };
 
@@ -259,9 +260,10 @@ private slots:
         }
     }
 
-    // Big files load like small ones: a list takes the first 32,767 items in file order and
-    // refuses the rest, each loader reads on to the end of the file (LoadListFromPath yields
-    // for every field) and a form-state load reports every item its list refuses.
+    // Big files load like small ones: a list takes the first 32,767 items in file order, the
+    // list and paired-list loaders stop at the first item the full list refuses
+    // (LoadListFromPath yields for every field up to it) and a form-state load reports every
+    // item its list refuses.
     void largeFiles_data() {
         QTest::addColumn<int>("length"); // characters a line, its CR LF not counted
         QTest::addColumn<int>("count");
@@ -269,7 +271,9 @@ private slots:
         QTest::newRow("100,000 lines") << 13 << 100'000 << int(MessageBox::Ignore);
         // Lines of 1 KB: the row above has the many short lines.
         QTest::newRow("50 MB") << 1022 << 50 * 1024 << int(MessageBox::Abort);
-        QTest::newRow("one line of 10 MB") << 10 * 1024 * 1024 << 1 << int(MessageBox::Abort);
+        // Longer lines are not loaded at all (tst_loadlimits).
+        QTest::newRow("one line as long as an item may be")
+            << int(MaxItemLength) << 1 << int(MessageBox::Abort);
     }
     void largeFiles() {
         QFETCH(int, length);
@@ -298,7 +302,8 @@ private slots:
         MemoryListBox list(QStringLiteral("List2"));
         ScriptedYield yield;
         ListTools::LoadListFromPath(path("big.lst"), list, yield);
-        QCOMPARE(yield.calls, count);
+        // Reading stops at the first field the full list refuses.
+        QCOMPARE(yield.calls, std::min(count, int(ListBox::MaxCount) + 1));
         QVERIFY(list.items() == lines);
         MemoryListBox mail(QStringLiteral("List2"));
         ListTools::LoadList(path("big.lst"), mail, yield);
@@ -484,10 +489,9 @@ private slots:
         }
         QCOMPARE(readBytes(target), old);
         QCOMPARE(entries(m_dir->path()), QStringList{QFileInfo(target).fileName()});
-        QCOMPARE(
-            messages.texts(),
-            QStringList(answers.size(),
-                        QStringLiteral("Error in SaveFormState. Device I/O error, Number=57")));
+        QCOMPARE(messages.texts(),
+                 QStringList(answers.size(),
+                             QStringLiteral("Error in SaveFormState. Disk full, Number=61")));
     }
 };
 

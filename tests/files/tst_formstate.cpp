@@ -53,10 +53,10 @@ public:
             throw Failure(Failure::DeviceIo, QStringLiteral("Device I/O error"));
         FormStateFile::commit();
     }
-    QStringList readLines(const QString& path) override {
+    void open(const QString& path) override {
         if (readFailures > 0 && readFailures--)
             throw Failure(Failure::PermissionDenied, QStringLiteral("Permission denied"));
-        return FormStateFile::readLines(path);
+        FormStateFile::open(path);
     }
 
 private:

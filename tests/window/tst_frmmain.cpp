@@ -343,18 +343,22 @@ private slots:
         QCOMPARE(f.dialogs.asked.back().mode, FileDialog::Mode::Open);
     }
 
-    // The form-state file and the dialogs' start folder share one place: the program's folder
-    // when it can be written, else the user's data folder, made before the dialog opens.
+    // The form-state file and the dialogs' start folder share one place: the program's folder,
+    // or the user's data folder for a program run from its installed layout, made before the
+    // dialog opens.
     void stateAndDialogFolder_data() {
         QTest::addColumn<bool>("writable");
-        QTest::newRow("program folder writable") << true;
-        // Nobody, root included, can make a file in /proc.
-        QTest::newRow("program folder takes no file (/proc)") << false;
+        QTest::newRow("program run where it was built") << true;
+        QTest::newRow("program run as installed") << false;
     }
     void stateAndDialogFolder() {
         QFETCH(bool, writable);
         QTemporaryDir program;
-        const QString programDirectory = writable ? program.path() : QString("/proc");
+        QVERIFY(QDir(program.path()).mkpath("bin"));
+        QVERIFY(QDir(program.path()).mkpath("share/applications"));
+        QFile entry(program.filePath("share/applications/org.quorvane.Quorvane.desktop"));
+        QVERIFY(entry.open(QIODevice::WriteOnly));
+        const QString programDirectory = writable ? program.path() : program.filePath("bin");
         const QString expected = writable ? program.path() : dataLocation();
         WindowFixture f(WindowOptions{.programDirectory = programDirectory});
         QVERIFY(f.show());
@@ -381,7 +385,9 @@ private slots:
         QCOMPARE(QFileInfo::exists(dataLocation()), !writable);
         if (writable)
             QCOMPARE(QDir(program.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
-                     QStringList{"frmmain.set"});
+                     (QStringList{"bin", "frmmain.set", "share"}));
+        else
+            QVERIFY(QDir(program.filePath("bin")).isEmpty());
     }
 
     // Tab visits every control that takes focus once, panel by panel, starting where the window
@@ -400,8 +406,9 @@ private slots:
                                    "Text2",     "List5",     "List6",     "Command19", "Text5",
                                    "Command16", "List7",     "Command18", "List8",     "List9",
                                    "Command22", "List10",    "Command23", "Command1"};
-        // The window opens with the first control of the order.
+        // The window opens in Text1 (tst_keyboard); the order starts at the top of the first panel.
         QVERIFY(QApplication::focusWidget() != nullptr);
+        f.window.widget("Command1")->setFocus(Qt::TabFocusReason);
         QStringList visited{QApplication::focusWidget()->objectName()};
         for (qsizetype k = 1; k < expected.size(); ++k) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);

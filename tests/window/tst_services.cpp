@@ -18,13 +18,15 @@ private slots:
         QTest::addColumn<QString>("filter");
         QTest::addColumn<QString>("expected");
         QTest::newRow("save filter") << "list files (*.lst)|*.lst|all files or custom (*.*)|*.*"
-                                     << "list files (*.lst);;all files or custom (*.*)";
+                                     << "list files (*.lst);;all files or custom (*)";
         QTest::newRow("no blank before the parenthesis")
             << "list files (*.lst)|*.lst|all files or custom(*.*)|*.*"
-            << "list files (*.lst);;all files or custom(*.*)";
+            << "list files (*.lst);;all files or custom(*)";
         QTest::newRow("three pairs")
             << "text files (*.txt)|*.txt|list files (*.lst)|*.lst|all files (*.*)|*.*"
-            << "text files (*.txt);;list files (*.lst);;all files (*.*)";
+            << "text files (*.txt);;list files (*.lst);;all files (*)";
+        QTest::newRow("every file among other patterns") << "Some|*.lst;*.*"
+                                                         << "Some (*.lst *)";
         QTest::newRow("description without the pattern") << "Lists|*.lst"
                                                          << "Lists (*.lst)";
         QTest::newRow("several patterns") << "Texts|*.txt;*.lst"
@@ -72,7 +74,7 @@ private slots:
                                          static_cast<FileDialog::Mode>(mode)});
         QCOMPARE(dialog.windowTitle(), QString("[Quorvane] Load Two Lists"));
         QCOMPARE(dialog.directory().absolutePath(), QDir(dir.path()).absolutePath());
-        QCOMPARE(dialog.nameFilters(), (QStringList{"text files (*.txt)", "all files (*.*)"}));
+        QCOMPARE(dialog.nameFilters(), (QStringList{"text files (*.txt)", "all files (*)"}));
         QCOMPARE(dialog.selectedNameFilter(), QString("text files (*.txt)"));
         QCOMPARE(int(dialog.acceptMode()), acceptMode);
         QCOMPARE(int(dialog.fileMode()), fileMode);

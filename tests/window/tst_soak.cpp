@@ -7,6 +7,7 @@
 
 #include "failure.h"
 #include "fileexists.h"
+#include "lettercase.h"
 #include "listfile.h"
 #include "listtolistpanel.h"
 #include "pairedlistfile.h"
@@ -25,6 +26,7 @@
 #include <QGuiApplication>
 #include <QKeySequence>
 #include <QMimeData>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QSet>
 #include <random>
@@ -394,15 +396,19 @@ private:
         return u'{' + out.join(u',') + u'}';
     }
 
-    // Only the program's own messages: the item messages of List8, and the reports of the
-    // form-state routines (a save reports only when a folder stands in the file's way).
+    // Only the program's own messages: the item messages of List8, the report of a list load
+    // that could not take everything, and the reports of the form-state routines (a save
+    // reports only when a folder stands in the file's way).
     void checkQuestions() {
         for (const ScriptedMessageBox::Question& question : std::as_const(m_f.messages.asked)) {
             const QString& text = question.text;
             if (question.buttons == MessageBox::OkOnly) {
+                static const QRegularExpression notLoaded(
+                    QStringLiteral("^(More than )?\\d+ items? (was|were) not loaded from .+\\.$"));
                 check(QStringList({" you clicked 0 ", " you clicked 1 ", " you clicked 2 ",
                                    " you clicked whuzup "})
-                          .contains(text),
+                              .contains(text) ||
+                          notLoaded.match(text).hasMatch(),
                       QStringLiteral("unexpected message \"%1\"").arg(text));
                 continue;
             }
@@ -655,10 +661,10 @@ private:
     void checkSearch(const WindowState& before) {
         const QStringList top = before.lists.value(QStringLiteral("List5")).items;
         QStringList expected = before.lists.value(QStringLiteral("List6")).items;
-        const QString wanted = before.texts.value(QStringLiteral("Text5")).toLower();
+        const QString wanted = before.texts.value(QStringLiteral("Text5"));
         FoldedSet held(expected);
         for (const QString& item : top) {
-            if (!item.isEmpty() && item.toLower().contains(wanted) && !held.contains(item) &&
+            if (!item.isEmpty() && containsIgnoringCase(item, wanted) && !held.contains(item) &&
                 expected.size() < maxCount) {
                 expected << item;
                 held.add(item);

@@ -5,7 +5,6 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
-#include <unistd.h>
 
 namespace quorvane::test {
 
@@ -41,6 +40,19 @@ void tst_StateFolder::initTestCase() {
                                                            QFile::ReadOther | QFile::ExeOther));
     QFile file(scratch("file"));
     QVERIFY(file.open(QIODevice::WriteOnly));
+    // Two installed layouts under different prefixes, and one that lacks the desktop entry.
+    for (const char* prefix : {"usr", "opt/quorvane", "bare"}) {
+        QVERIFY(QDir(m_scratch.path()).mkpath(QStringLiteral("%1/bin").arg(prefix)));
+        QVERIFY(QDir(m_scratch.path()).mkpath(QStringLiteral("%1/share/applications").arg(prefix)));
+        if (QLatin1String(prefix) != QLatin1String("bare")) {
+            QFile entry(scratch(
+                QStringLiteral("%1/share/applications/org.quorvane.Quorvane.desktop").arg(prefix)));
+            QVERIFY(entry.open(QIODevice::WriteOnly));
+        }
+    }
+    QVERIFY(
+        QDir(m_scratch.path()).mkpath("folder/share/applications/org.quorvane.Quorvane.desktop"));
+    QVERIFY(QDir(m_scratch.path()).mkpath("folder/bin"));
 }
 
 void tst_StateFolder::init() {
@@ -60,45 +72,43 @@ void tst_StateFolder::cleanupTestCase() {
 void tst_StateFolder::choosesFolder_data() {
     QTest::addColumn<QString>("programDirectory");
     QTest::addColumn<bool>("usesProgramDirectory");
-    QTest::addColumn<bool>("needsNonRoot");
 
-    QTest::newRow("writable folder") << scratch("writable") << true << false;
-    QTest::newRow("missing folder") << scratch("missing") << false << false;
-    QTest::newRow("inside a missing folder") << scratch("missing/deeper") << false << false;
-    QTest::newRow("a file, not a folder") << scratch("file") << false << false;
-    QTest::newRow("empty path") << QString() << false << false;
-    // Root may write into a folder whatever its mode bits say.
-    QTest::newRow("folder without write permission") << scratch("readonly") << false << true;
-    // The kernel refuses writes here even to root, so this row also runs as root.
-    QTest::newRow("folder nobody may write (/proc/self)")
-        << QStringLiteral("/proc/self") << false << false;
-    // Here access() tells root yes, yet no file can be made.
-    QTest::newRow("folder that takes no new file (/proc)")
-        << QStringLiteral("/proc") << false << false;
+    QTest::newRow("build folder") << scratch("writable") << true;
+    // Not installed: the program's folder even where it cannot be written, so that a
+    // writable frmmain.set there is still found and saved.
+    QTest::newRow("folder without write permission") << scratch("readonly") << true;
+    QTest::newRow("missing folder") << scratch("missing") << true;
+    QTest::newRow("installed under /usr") << scratch("usr/bin") << false;
+    QTest::newRow("installed under another prefix") << scratch("opt/quorvane/bin") << false;
+    QTest::newRow("bin without the installed desktop entry") << scratch("bare/bin") << true;
+    QTest::newRow("a folder where the desktop entry would be") << scratch("folder/bin") << true;
+    QTest::newRow("the prefix itself") << scratch("usr") << true;
 }
 
 void tst_StateFolder::choosesFolder() {
     QFETCH(QString, programDirectory);
     QFETCH(bool, usesProgramDirectory);
-    QFETCH(bool, needsNonRoot);
 
-    if (needsNonRoot && ::geteuid() == 0)
-        QSKIP("root may write into any folder");
+    const QStringList before = QDir(programDirectory).entryList(QDir::AllEntries | QDir::Hidden);
     const QString expected = usesProgramDirectory ? programDirectory : dataLocation();
     QVERIFY(!expected.isEmpty());
     QCOMPARE(stateFolder(programDirectory), expected);
+    QCOMPARE(isInstalledLocation(programDirectory), !usesProgramDirectory);
+    // Deciding creates nothing, not even for a moment.
+    QCOMPARE(QDir(programDirectory).entryList(QDir::AllEntries | QDir::Hidden), before);
+    QVERIFY(!QFileInfo::exists(dataLocation()));
 }
 
 void tst_StateFolder::fallbackIsCreatedAndThenUsed() {
-    // The fallback need not exist yet: the caller creates it before its first save, and the
-    // state must then land in it.
-    const QString fallback = stateFolder(scratch("missing"));
+    // The data folder need not exist yet: the caller creates it before its first save, and
+    // the state must then land in it.
+    const QString fallback = stateFolder(scratch("usr/bin"));
     QCOMPARE(fallback, dataLocation());
     QVERIFY(!QFileInfo::exists(fallback));
     QVERIFY(quorvane::ensureFolder(fallback));
     QFile state(QDir(fallback).filePath("frmmain.set"));
     QVERIFY(state.open(QIODevice::WriteOnly));
-    QCOMPARE(stateFolder(fallback), fallback);
+    QCOMPARE(stateFolder(scratch("usr/bin")), fallback);
 }
 
 void tst_StateFolder::ensureFolder_data() {

@@ -1,0 +1,157 @@
+#include "textdecoder.h"
+
+#include <array>
+#include <QStringDecoder>
+#include <utility>
+
+namespace quorvane {
+
+namespace {
+
+const char* const windows1252 = "windows-1252";
+
+// Windows-1252 as a table, made once and checked: every byte has its character.
+const std::array<char16_t, 256>& windows1252Table() {
+    static const std::array<char16_t, 256> table = [] {
+        std::array<char16_t, 256> out{};
+        QByteArray all(256, Qt::Uninitialized);
+        for (int b = 0; b < 256; ++b)
+            all[b] = static_cast<char>(b);
+        QStringDecoder decoder(windows1252, QStringDecoder::Flag::Stateless);
+        const QString text = decoder.decode(all);
+        const bool whole = decoder.isValid() && !decoder.hasError() && text.size() == 256;
+        for (int b = 0; b < 256; ++b)
+            out[b] = whole ? text.at(b).unicode() : char16_t(b);
+        return out;
+    }();
+    return table;
+}
+
+void appendWindows1252(QByteArrayView bytes, QString& into) {
+    const std::array<char16_t, 256>& table = windows1252Table();
+    const qsizetype start = into.size();
+    into.resize(start + bytes.size());
+    char16_t* out = reinterpret_cast<char16_t*>(into.data()) + start;
+    for (const char c : bytes)
+        *out++ = table[static_cast<unsigned char>(c)];
+}
+
+// The length of the valid UTF-8 sequence at the start of bytes, 0 when there is none, or -1
+// when bytes end before a sequence that is valid so far is complete.
+int sequenceLength(QByteArrayView bytes) {
+    Utf8Check check;
+    for (qsizetype i = 0; i < bytes.size() && i < 4; ++i) {
+        check.feed(bytes.sliced(i, 1));
+        if (!check.valid(false))
+            return 0;
+        if (check.valid(true))
+            return int(i + 1);
+    }
+    return bytes.size() < 4 ? -1 : 0;
+}
+
+} // namespace
+
+void Utf8Check::feed(QByteArrayView piece) {
+    for (const char c : piece) {
+        if (!m_valid)
+            return;
+        const auto b = static_cast<unsigned char>(c);
+        if (m_need > 0) {
+            if (b < m_low || b > m_high) {
+                m_valid = false;
+                return;
+            }
+            --m_need;
+            m_low = 0x80;
+            m_high = 0xBF;
+            continue;
+        }
+        if (b < 0x80)
+            continue;
+        m_nonAscii = true;
+        if (b >= 0xC2 && b <= 0xDF) {
+            m_need = 1;
+        } else if (b == 0xE0) {
+            m_need = 2;
+            m_low = 0xA0;
+        } else if (b == 0xED) {
+            m_need = 2; // no surrogates
+            m_high = 0x9F;
+        } else if (b >= 0xE1 && b <= 0xEF) {
+            m_need = 2;
+        } else if (b == 0xF0) {
+            m_need = 3;
+            m_low = 0x90;
+        } else if (b >= 0xF1 && b <= 0xF3) {
+            m_need = 3;
+        } else if (b == 0xF4) {
+            m_need = 3; // nothing above U+10FFFF
+            m_high = 0x8F;
+        } else {
+            m_valid = false;
+        }
+    }
+}
+
+void TextDecoder::decode(QByteArrayView piece, QString& into) {
+    if (m_encoding == TextCodec::Encoding::Windows1252) {
+        appendWindows1252(piece, into);
+        return;
+    }
+    if (m_pending.isEmpty()) {
+        decodeUtf8(piece, into);
+        return;
+    }
+    m_pending.append(piece.data(), piece.size());
+    const QByteArray bytes = std::exchange(m_pending, {});
+    decodeUtf8(bytes, into);
+}
+
+void TextDecoder::finish(QString& into) {
+    if (m_encoding == TextCodec::Encoding::Utf8)
+        appendWindows1252(std::exchange(m_pending, {}), into);
+}
+
+// Runs of valid sequences go to Qt's decoder in one piece; it never sees an invalid byte.
+void TextDecoder::decodeUtf8(QByteArrayView bytes, QString& into) {
+    if (m_atStart) {
+        if (bytes.size() < 3 && QByteArrayView("\xEF\xBB\xBF").startsWith(bytes)) {
+            m_pending = bytes.toByteArray();
+            return;
+        }
+        m_atStart = false;
+        if (bytes.startsWith("\xEF\xBB\xBF"))
+            bytes = bytes.sliced(3);
+    }
+    // A byte-order mark inside the text is a character like any other.
+    QStringDecoder utf8(QStringDecoder::Utf8,
+                        QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    qsizetype i = 0;
+    qsizetype runStart = 0;
+    const auto flush = [&](qsizetype end) {
+        if (end > runStart)
+            into += utf8.decode(bytes.sliced(runStart, end - runStart));
+    };
+    while (i < bytes.size()) {
+        if (static_cast<unsigned char>(bytes[i]) < 0x80) {
+            ++i;
+            continue;
+        }
+        const int length = sequenceLength(bytes.sliced(i));
+        if (length > 0) {
+            i += length;
+            continue;
+        }
+        flush(i);
+        if (length < 0) {
+            m_pending = bytes.sliced(i).toByteArray();
+            return;
+        }
+        appendWindows1252(bytes.sliced(i, 1), into);
+        runStart = ++i;
+    }
+    flush(i);
+}
+
+} // namespace quorvane

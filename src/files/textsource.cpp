@@ -1,0 +1,101 @@
+#include "textsource.h"
+
+#include "itemlimits.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
+#include <QFile>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace quorvane {
+
+namespace {
+
+constexpr qint64 pieceBytes = 1 << 16;
+
+ssize_t readAt(int fd, char* into, qint64 length, qint64 offset) {
+    for (;;) {
+        const ssize_t got = ::pread(fd, into, static_cast<size_t>(length), offset);
+        if (got >= 0 || errno != EINTR)
+            return got;
+    }
+}
+
+} // namespace
+
+TextSource::~TextSource() {
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+bool TextSource::open(const QString& path) {
+    if (path.isEmpty()) {
+        m_error = ENOENT;
+        return false;
+    }
+    // The type is checked before opening too, so that a device is not even opened.
+    const QByteArray name = QFile::encodeName(path);
+    struct stat before {};
+    if (::stat(name.constData(), &before) != 0) {
+        m_error = errno;
+        return false;
+    }
+    if (!S_ISREG(before.st_mode)) {
+        m_error = EINVAL;
+        return false;
+    }
+    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        m_error = errno;
+        return false;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        m_error = S_ISREG(st.st_mode) ? errno : EINVAL;
+        ::close(fd);
+        return false;
+    }
+    m_fd = fd;
+    m_size = st.st_size;
+
+    // The encoding is decided once, by the file's start: the whole of any file a full list can
+    // come from.
+    Utf8Check check;
+    QByteArray piece(pieceBytes, Qt::Uninitialized);
+    qint64 scanned = 0;
+    const qint64 window = std::min(m_size, EncodingWindowBytes);
+    while (scanned < window && check.valid(false)) {
+        const ssize_t got =
+            readAt(m_fd, piece.data(), std::min(pieceBytes, window - scanned), scanned);
+        if (got <= 0)
+            break;
+        check.feed(QByteArrayView(piece.constData(), got));
+        scanned += got;
+    }
+    const bool utf8 = check.sawNonAscii() && check.valid(scanned >= m_size);
+    m_decoder.emplace(utf8 ? TextCodec::Encoding::Utf8 : TextCodec::Encoding::Windows1252);
+    return true;
+}
+
+bool TextSource::readPiece(QString& into) {
+    if (m_fd < 0 || m_done)
+        return false;
+    const qint64 left = m_size - m_offset;
+    QByteArray piece(std::min(pieceBytes, std::max<qint64>(left, 0)), Qt::Uninitialized);
+    const ssize_t got = left > 0 ? readAt(m_fd, piece.data(), piece.size(), m_offset) : 0;
+    if (got < 0)
+        m_failed = true;
+    if (got <= 0) {
+        m_done = true;
+        const qsizetype before = into.size();
+        m_decoder->finish(into);
+        return into.size() > before;
+    }
+    m_offset += got;
+    m_decoder->decode(QByteArrayView(piece.constData(), got), into);
+    return true;
+}
+
+} // namespace quorvane

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "textdecoder.h"
+
+#include <optional>
+#include <QString>
+
+namespace quorvane {
+
+// The text of one of our files, read and decoded in pieces of 64 KiB, so that a reader can stop
+// at any point and never holds more than it keeps. Only a regular file is read (a symbolic link
+// to one counts): it is opened without blocking and its type is checked on the open descriptor,
+// so a FIFO or device swapped in after a check can neither hang nor feed the reader. A file is
+// read up to the size it had when opened: one that grows meanwhile cannot keep a load going.
+class TextSource {
+public:
+    TextSource() = default;
+    ~TextSource();
+    TextSource(const TextSource&) = delete;
+    TextSource& operator=(const TextSource&) = delete;
+
+    // False when path is empty or names no readable regular file; error() then says why (an
+    // errno value; EINVAL for something other than a regular file).
+    bool open(const QString& path);
+    int error() const { return m_error; }
+
+    // Appends the next piece of text; false once the file is used up or a read failed.
+    bool readPiece(QString& into);
+    bool failed() const { return m_failed; }
+    qint64 bytesRead() const { return m_offset; }
+
+private:
+    int m_fd = -1;
+    qint64 m_size = 0;
+    qint64 m_offset = 0;
+    int m_error = 0;
+    bool m_failed = false;
+    bool m_done = false;
+    std::optional<TextDecoder> m_decoder;
+};
+
+} // namespace quorvane
