@@ -31,7 +31,6 @@ QString writeInput(const QString& path, QByteArrayView bytes) {
     return {};
 }
 
-using test::itemsOf;
 using test::snapshot;
 
 // What a sorted list holds after these adds: equal items stay in the order they came.
@@ -170,7 +169,7 @@ QString LoadChecks::listFile(QByteArrayView bytes, const QString& folder) {
     // One yield per field, up to the first field the full list refuses, where the load stops.
     if (counting.calls != std::min<qsizetype>(fields.size(), ListBox::MaxCount))
         return QStringLiteral("LoadListFromPath does not yield once per field until full");
-    if (itemsOf(plain) !=
+    if (plain.items() !=
         QStringList{QStringLiteral("old")} + upToFull(fields, ListBox::MaxCount - 1))
         return QStringLiteral(
             "LoadListFromPath does not add the fields in order after the old item");
@@ -178,7 +177,7 @@ QString LoadChecks::listFile(QByteArrayView bytes, const QString& folder) {
     MemoryListBox sorted(QStringLiteral("list1"), sortedList());
     ReadingYield reading(sorted);
     ListTools::LoadListFromPath(path, sorted, reading);
-    if (itemsOf(sorted) != sortedStably(kept))
+    if (sorted.items() != sortedStably(kept))
         return QStringLiteral(
             "LoadListFromPath into a sorted list does not hold the fields sorted");
 
@@ -186,7 +185,7 @@ QString LoadChecks::listFile(QByteArrayView bytes, const QString& folder) {
     MemoryListBox mail(QStringLiteral("List2"));
     CountingYield hits;
     ListTools::LoadList(path, mail, hits);
-    const QStringList mailItems = itemsOf(mail);
+    const QStringList mailItems = mail.items();
     if (mailItems.size() != kept.size())
         return QStringLiteral("LoadList does not add one item per field up to a full list");
     qsizetype holding = 0;
@@ -204,7 +203,7 @@ QString LoadChecks::listFile(QByteArrayView bytes, const QString& folder) {
     MemoryListBox mailSorted(QStringLiteral("list1"), sortedList());
     NoYield none;
     ListTools::LoadList(path, mailSorted, none);
-    if (itemsOf(mailSorted) != sortedStably(mailItems))
+    if (mailSorted.items() != sortedStably(mailItems))
         return QStringLiteral("LoadList into a sorted list does not hold the items sorted");
     return {};
 }
@@ -218,8 +217,8 @@ QString LoadChecks::pairedListFile(QByteArrayView bytes, const QString& folder) 
     MemoryListBox left(QStringLiteral("List3"));
     MemoryListBox right(QStringLiteral("List4"));
     ListTools::LoadTwoLists(left, right, path);
-    const QStringList lefts = itemsOf(left);
-    const QStringList rights = itemsOf(right);
+    const QStringList lefts = left.items();
+    const QStringList rights = right.items();
     if (lefts.size() != rights.size())
         return QStringLiteral("LoadTwoLists gives the lists different lengths");
     qsizetype field = 0;
@@ -237,8 +236,8 @@ QString LoadChecks::pairedListFile(QByteArrayView bytes, const QString& folder) 
 
     ListTools::LoadTwoLists(left, right, path);
     const QStringList again = upToFull(lefts, ListBox::MaxCount - int(lefts.size()));
-    if (itemsOf(left) != lefts + again ||
-        itemsOf(right) != rights + upToFull(rights, ListBox::MaxCount - int(rights.size())))
+    if (left.items() != lefts + again ||
+        right.items() != rights + upToFull(rights, ListBox::MaxCount - int(rights.size())))
         return QStringLiteral("a second LoadTwoLists does not add the same pairs after the first");
     return {};
 }

@@ -82,7 +82,12 @@ public:
     int ListCount() const override { return static_cast<int>(m_items.size()); }
     QString List(int i) const override { return m_items.value(i); }
     void Clear() override { m_items.clear(); }
-    void AddItem(const QString& item) override { m_items.append(item); }
+    // Holds as many items as a list box, and refuses the next one the same way.
+    void AddItem(const QString& item) override {
+        if (m_items.size() >= ListBox::MaxCount)
+            throw Failure(Failure::ListFull, QStringLiteral("The list is full (32767 items)"));
+        m_items.append(item);
+    }
 
 private:
     QString m_name;

@@ -49,13 +49,23 @@ struct StateForm {
     MemoryListBox& list = form.addList(QStringLiteral("List3"));
 };
 
+// The user that runAsOtherUser runs as: this one, or nobody when this one is root.
+struct User {
+    uid_t uid;
+    gid_t gid;
+};
+User childUser() {
+    if (::geteuid() != 0)
+        return {::geteuid(), ::getegid()};
+    const passwd* nobody = ::getpwnam("nobody");
+    return {nobody ? nobody->pw_uid : 65534, nobody ? nobody->pw_gid : 65534};
+}
+
 // Runs work in a child process that is not root, since root opens every file whatever its
 // mode: as root the child becomes nobody, real and effective user alike. Gives what work
 // returned, or a line saying why it could not run.
 QStringList runAsOtherUser(const std::function<QStringList()>& work) {
-    const passwd* nobody = ::getpwnam("nobody");
-    const uid_t uid = nobody ? nobody->pw_uid : 65534;
-    const gid_t gid = nobody ? nobody->pw_gid : 65534;
+    const auto [uid, gid] = childUser();
     int channel[2];
     if (::pipe(channel) != 0)
         return {QStringLiteral("no pipe")};
@@ -133,6 +143,47 @@ mode_t modeAt(const QString& path) {
 mode_t typeAt(const QString& path) {
     return modeAt(path) & S_IFMT;
 }
+
+QString ownerAt(const QString& path) {
+    struct stat st {};
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
+        return QStringLiteral("<missing>");
+    return QStringLiteral("%1:%2").arg(st.st_uid).arg(st.st_gid);
+}
+
+bool setOwnerAndMode(const QString& path, User owner, mode_t mode) {
+    const QByteArray name = QFile::encodeName(path);
+    return ::chown(name.constData(), owner.uid, owner.gid) == 0 &&
+           ::chmod(name.constData(), mode) == 0;
+}
+
+// The saves the window makes, of the same items, into folder: the list file (by both of its
+// routines), the paired-list file and the form-state file. Gives the form-state save's
+// reports.
+QStringList saveAllFormats(const QString& folder) {
+    MemoryForm form(QStringLiteral("frmmain"));
+    form.add<MemoryTextBox>(QStringLiteral("Text1"), QStringLiteral("new"));
+    MemoryListBox& list = form.addList(QStringLiteral("List3"));
+    list.AddItem(QStringLiteral("new item"));
+    ListTools::SaveList(QDir(folder).filePath(QStringLiteral("list.lst")), list);
+    ListTools::SaveListToPath(QDir(folder).filePath(QStringLiteral("list.lst")), list);
+    ListTools::SaveTwoLists(list, list, QDir(folder).filePath(QStringLiteral("pairs.txt")));
+    ScriptedMessageBox saving;
+    ListTools::SaveFormState(form, folder, saving);
+    return saving.texts();
+}
+
+const QStringList savedFiles{"list.lst", "pairs.txt", "frmmain.set"};
+
+// Who may do what in the folder of a permission case, seen from the user who saves.
+enum class Permission {
+    ReadOnlyFile,         // the saver's own file, mode 0444, in the saver's writable folder
+    ReadOnlyFolder,       // no file yet, in the saver's own folder of mode 0555
+    FileInReadOnlyFolder, // the saver's writable file in that folder
+    OtherUsersFile,       // a file of another user, mode 0644, in a folder anyone may write
+    StickyFolder,         // a file of another user that anyone may write, mode 0666, in a
+                          // shared folder of mode 1777 (as /tmp is)
+};
 
 } // namespace
 
@@ -329,7 +380,7 @@ private slots:
         QCOMPARE(messages.texts().size(), goesOn ? refused : 1);
         if (refused > 0)
             QCOMPARE(messages.texts().first(), QStringLiteral("Error in LoadFormState. The list is "
-                                                            "full (32767 items), Number=7"));
+                                                              "full (32767 items), Number=7"));
         QVERIFY(state.list.items() == lines);
         QCOMPARE(state.list.ListIndex(), goesOn ? 0 : -1);
         QCOMPARE(state.text.Text(), goesOn ? QStringLiteral("after") : QStringLiteral("before"));
@@ -384,6 +435,141 @@ private slots:
             QVERIFY(QFile::setPermissions(path(name), QFileDevice::ReadOwner));
             QCOMPARE(readBytes(path(name)), old);
         }
+    }
+
+    // A save that the file's or the folder's permissions forbid leaves the file as it was and
+    // puts no file beside it. Where the saver may write the file but not replace it (a
+    // writable file in a read-only folder, another user's file in a sticky folder), a save
+    // may write it in place: then it holds the new content whole, keeps its owner and mode,
+    // and the form-state save reports nothing; or it stays as it was and the save says so.
+    // The saver is never root (root may write anything): run as root, the saves run in a
+    // child that is nobody.
+    void permissionsStandInTheWay_data() {
+        QTest::addColumn<int>("permission");
+        QTest::addColumn<bool>("forbidden"); // no way to save at all
+        QTest::newRow("read-only file") << int(Permission::ReadOnlyFile) << true;
+        QTest::newRow("read-only folder") << int(Permission::ReadOnlyFolder) << true;
+        QTest::newRow("writable file in a read-only folder")
+            << int(Permission::FileInReadOnlyFolder) << false;
+        QTest::newRow("another user's file") << int(Permission::OtherUsersFile) << true;
+        QTest::newRow("another user's file in a sticky shared folder")
+            << int(Permission::StickyFolder) << false;
+    }
+    void permissionsStandInTheWay() {
+        QFETCH(int, permission);
+        QFETCH(bool, forbidden);
+        const Permission kind = Permission(permission);
+        const bool needsOtherUser =
+            kind == Permission::OtherUsersFile || kind == Permission::StickyFolder;
+        if (needsOtherUser && ::geteuid() != 0)
+            QSKIP("only root can give a file to another user; the suite runs these as root");
+
+        // What the saves write, made beforehand in a folder of their own.
+        QMap<QString, QByteArray> newBytes;
+        {
+            QTemporaryDir scratch;
+            QVERIFY(scratch.isValid());
+            QCOMPARE(saveAllFormats(scratch.path()), QStringList{});
+            for (const QString& name : savedFiles)
+                newBytes[name] = readBytes(QDir(scratch.path()).filePath(name));
+        }
+
+        // The saver must reach the folder of the case.
+        QVERIFY(QFile::setPermissions(m_dir->path(), QFileDevice::Permissions(0x7755)));
+        const QString folder = path(QStringLiteral("case"));
+        QVERIFY(QDir().mkdir(folder));
+        const User saver = childUser();
+        const User other{::geteuid(), ::getegid()}; // root, when another user is needed
+        const QByteArray old = crlf({"TextBox", "Text1", "StartText", "old", "EndText", "|<->|"});
+        const bool hasFiles = kind != Permission::ReadOnlyFolder;
+        for (const QString& name : savedFiles) {
+            if (!hasFiles)
+                break;
+            const QString file = QDir(folder).filePath(name);
+            writeBytes(file, old);
+            switch (kind) {
+            case Permission::ReadOnlyFile:
+                QVERIFY(setOwnerAndMode(file, saver, 0444));
+                break;
+            case Permission::FileInReadOnlyFolder:
+                QVERIFY(setOwnerAndMode(file, saver, 0644));
+                break;
+            case Permission::OtherUsersFile:
+                QVERIFY(setOwnerAndMode(file, other, 0644));
+                break;
+            default:
+                QVERIFY(setOwnerAndMode(file, other, 0666));
+                break;
+            }
+        }
+        switch (kind) {
+        case Permission::ReadOnlyFile:
+            QVERIFY(setOwnerAndMode(folder, saver, 0755));
+            break;
+        case Permission::ReadOnlyFolder:
+        case Permission::FileInReadOnlyFolder:
+            QVERIFY(setOwnerAndMode(folder, saver, 0555));
+            break;
+        case Permission::OtherUsersFile:
+            QVERIFY(setOwnerAndMode(folder, other, 0777));
+            break;
+        case Permission::StickyFolder:
+            QVERIFY(setOwnerAndMode(folder, other, 01777));
+            break;
+        }
+        QMap<QString, QString> owners;
+        QMap<QString, mode_t> modes;
+        for (const QString& name : savedFiles) {
+            owners[name] = ownerAt(QDir(folder).filePath(name));
+            modes[name] = modeAt(QDir(folder).filePath(name));
+        }
+        const QStringList before = entries(folder);
+
+        QStringList reports = runAsOtherUser([&] {
+            // The modes must bind the saver, or the case tests nothing.
+            const bool readOnlyFolder =
+                kind == Permission::ReadOnlyFolder || kind == Permission::FileInReadOnlyFolder;
+            if (QFile probe(QDir(folder).filePath(QStringLiteral("probe")));
+                readOnlyFolder && probe.open(QIODevice::WriteOnly)) {
+                probe.remove();
+                return QStringList{QStringLiteral("the folder takes new files")};
+            }
+            if (QFile file(QDir(folder).filePath(savedFiles.first()));
+                forbidden && hasFiles && file.open(QIODevice::Append))
+                return QStringList{QStringLiteral("the file may be written")};
+            return saveAllFormats(folder);
+        });
+        reports.removeAll(QString()); // the child's empty answer
+        const QStringList after = entries(folder);
+        QVERIFY(setOwnerAndMode(folder, other, 0755));
+        QCOMPARE(after, before);
+
+        const QString accessError =
+            QStringLiteral("Error in SaveFormState. Path/File access error, Number=75");
+        for (const QString& name : savedFiles) {
+            const QString file = QDir(folder).filePath(name);
+            const QByteArray bytes = readBytes(file);
+            if (!hasFiles) {
+                QCOMPARE(bytes, QByteArray("<missing>"));
+                continue;
+            }
+            QVERIFY2(bytes == old || (!forbidden && bytes == newBytes[name]),
+                     qPrintable(name + QStringLiteral(" holds ") + QString::fromUtf8(bytes)));
+            QCOMPARE(ownerAt(file), owners[name]);
+            QCOMPARE(modeAt(file), modes[name]);
+            if (name != QLatin1String("frmmain.set"))
+                continue;
+            if (forbidden) {
+                QCOMPARE(reports, QStringList{accessError});
+            } else {
+                QCOMPARE(reports.size(), bytes == old ? 1 : 0);
+                if (bytes == old)
+                    QVERIFY2(reports.first().startsWith(QLatin1String("Error in SaveFormState. ")),
+                             qPrintable(reports.first()));
+            }
+        }
+        if (!hasFiles)
+            QCOMPARE(reports, QStringList{accessError});
     }
 
     // A form-state file removed after the existence test, before the open: the open is

@@ -273,17 +273,7 @@ QStringList snapshot(const QString& root) {
     return entries;
 }
 
-enum class Target {
-    Missing,
-    Folder,
-    ReadOnlyFile,
-    ReadOnlyFolder,
-    MissingFolder,
-    Empty,
-    Fifo,
-    DevZero,
-    Wildcard
-};
+enum class Target { Missing, Folder, MissingFolder, Empty, Fifo, DevZero, Wildcard };
 
 } // namespace
 
@@ -291,17 +281,16 @@ void tst_ListFile::failingPathsChangeNothing_data() {
     QTest::addColumn<int>("target");
     QTest::addColumn<bool>("loads"); // loading from it must add nothing
     QTest::addColumn<bool>("saves"); // saving to it must change nothing
-    QTest::addColumn<bool>("needsNonRoot");
 
-    QTest::newRow("missing file") << int(Target::Missing) << true << false << false;
-    QTest::newRow("folder") << int(Target::Folder) << true << true << false;
-    QTest::newRow("read-only file") << int(Target::ReadOnlyFile) << false << true << true;
-    QTest::newRow("read-only folder") << int(Target::ReadOnlyFolder) << false << true << true;
-    QTest::newRow("missing folder") << int(Target::MissingFolder) << true << true << false;
-    QTest::newRow("empty path") << int(Target::Empty) << true << true << false;
-    QTest::newRow("FIFO") << int(Target::Fifo) << true << true << false;
-    QTest::newRow("/dev/zero") << int(Target::DevZero) << true << false << false;
-    QTest::newRow("wildcard pattern") << int(Target::Wildcard) << true << false << false;
+    // The read-only file and folder are in tst_badinput, which runs them as a user that
+    // permissions bind.
+    QTest::newRow("missing file") << int(Target::Missing) << true << false;
+    QTest::newRow("folder") << int(Target::Folder) << true << true;
+    QTest::newRow("missing folder") << int(Target::MissingFolder) << true << true;
+    QTest::newRow("empty path") << int(Target::Empty) << true << true;
+    QTest::newRow("FIFO") << int(Target::Fifo) << true << true;
+    QTest::newRow("/dev/zero") << int(Target::DevZero) << true << false;
+    QTest::newRow("wildcard pattern") << int(Target::Wildcard) << true << false;
 }
 
 // The fixture folder holds a.lst ("a:b") beside every target, so that a wildcard matches it
@@ -310,9 +299,6 @@ void tst_ListFile::failingPathsChangeNothing() {
     QFETCH(int, target);
     QFETCH(bool, loads);
     QFETCH(bool, saves);
-    QFETCH(bool, needsNonRoot);
-    if (needsNonRoot && ::geteuid() == 0)
-        QSKIP("permissions do not stop root");
 
     const QDir dir(m_dir->path());
     writeBytes(path("a.lst"), "a:b\r\n");
@@ -324,16 +310,6 @@ void tst_ListFile::failingPathsChangeNothing() {
     case Target::Folder:
         QVERIFY(dir.mkpath("folder.lst"));
         name = path("folder.lst");
-        break;
-    case Target::ReadOnlyFile:
-        name = path("ro.lst");
-        writeBytes(name, "kept\r\n");
-        QVERIFY(QFile::setPermissions(name, QFile::ReadOwner));
-        break;
-    case Target::ReadOnlyFolder:
-        QVERIFY(dir.mkpath("ro"));
-        name = path("ro/new.lst");
-        QVERIFY(QFile::setPermissions(path("ro"), QFile::ReadOwner | QFile::ExeOwner));
         break;
     case Target::MissingFolder:
         name = path("nowhere/x.lst");
@@ -381,8 +357,6 @@ void tst_ListFile::failingPathsChangeNothing() {
 
     const auto after = snapshot(m_dir->path());
     QVERIFY(QDir::setCurrent(cwd));
-    if (Target(target) == Target::ReadOnlyFolder)
-        QFile::setPermissions(path("ro"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     QCOMPARE(after, before);
 }
 

@@ -34,6 +34,12 @@ public:
             sigemptyset(&action.sa_mask);
             sigaction(fatalSignals[k], &action, &s_previous[k]);
         }
+        for (std::size_t k = 0; k < std::size(stopSignals); ++k) {
+            struct sigaction action {};
+            action.sa_handler = onStopSignal;
+            sigemptyset(&action.sa_mask);
+            sigaction(stopSignals[k], &action, &s_previousStop[k]);
+        }
     }
     ~SoakWatchdog() {
         {
@@ -44,6 +50,8 @@ public:
         m_thread.join();
         for (std::size_t k = 0; k < std::size(fatalSignals); ++k)
             sigaction(fatalSignals[k], &s_previous[k], nullptr);
+        for (std::size_t k = 0; k < std::size(stopSignals); ++k)
+            sigaction(stopSignals[k], &s_previousStop[k], nullptr);
     }
     SoakWatchdog(const SoakWatchdog&) = delete;
     SoakWatchdog& operator=(const SoakWatchdog&) = delete;
@@ -54,17 +62,36 @@ public:
         s_step = step;
     }
 
+    // Ctrl-C or a plain kill asks the run to stop after its current step, so that it still
+    // removes its folder; a second one ends it at once.
+    static bool stopAsked() { return s_stopAsked.load(); }
+
+    // The run's temporary folder: a crash leaves it behind, so the report names it.
+    static void runFolder(const char* folder) {
+        std::snprintf(s_folder, sizeof s_folder, "%s", folder);
+    }
+
 private:
     static constexpr int fatalSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+    static constexpr int stopSignals[] = {SIGINT, SIGTERM};
     // Plain characters: a signal handler reads them.
     static inline char s_where[200] = "not started";
+    static inline char s_folder[4096] = "";
     static inline std::atomic<unsigned long long> s_step{0};
     static inline struct sigaction s_previous[std::size(fatalSignals)] = {};
+    static inline struct sigaction s_previousStop[std::size(stopSignals)] = {};
+    static inline std::atomic<bool> s_stopAsked{false};
 
     static void writeWhere() {
         const char prefix[] = "\nsoak stopped at: ";
         [[maybe_unused]] ssize_t n = ::write(STDERR_FILENO, prefix, sizeof prefix - 1);
         n = ::write(STDERR_FILENO, s_where, strnlen(s_where, sizeof s_where));
+        n = ::write(STDERR_FILENO, "\n", 1);
+        if (s_folder[0] == '\0')
+            return;
+        const char left[] = "soak: its files are left in ";
+        n = ::write(STDERR_FILENO, left, sizeof left - 1);
+        n = ::write(STDERR_FILENO, s_folder, strnlen(s_folder, sizeof s_folder));
         n = ::write(STDERR_FILENO, "\n", 1);
     }
 
@@ -78,6 +105,14 @@ private:
         }
         if (signal == SIGABRT)
             std::raise(signal);
+    }
+
+    static void onStopSignal(int signal) {
+        s_stopAsked = true;
+        for (std::size_t k = 0; k < std::size(stopSignals); ++k) {
+            if (stopSignals[k] == signal)
+                sigaction(signal, &s_previousStop[k], nullptr);
+        }
     }
 
     void watch(std::chrono::seconds stall) {

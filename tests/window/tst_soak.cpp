@@ -2,8 +2,11 @@
 // checked after each one and the form-state file's round trip checked every so often.
 //
 // The run is reproducible from its seed: QUORVANE_SOAK_SEED=<n> replays a run,
-// QUORVANE_SOAK_SECONDS bounds its time (60 by default) and QUORVANE_SOAK_ACTIONS its number of
-// actions. A failure names the seed and the action, and lists the actions that led to it.
+// QUORVANE_SOAK_SECONDS bounds its time (60 by default; any length, the test's time-out follows
+// it) and QUORVANE_SOAK_ACTIONS its number of actions. A failure names the seed and the action,
+// and lists the actions that led to it. Every file the run writes, relative paths typed into
+// the window included, goes into one temporary folder, removed at the end unless a failed
+// round trip keeps its form-state file there (the failure names it).
 
 #include "failure.h"
 #include "fileexists.h"
@@ -19,6 +22,7 @@
 #include <chrono>
 #include <cstdio>
 #include <deque>
+#include <limits>
 #include <QClipboard>
 #include <QDir>
 #include <QDropEvent>
@@ -45,6 +49,31 @@ qulonglong envNumber(const char* name, qulonglong fallback) {
 
 struct SoakFailure {
     QString what;
+};
+
+// The longest run asked for that Qt Test's time-out (milliseconds in an int) can still cover,
+// with room for the set-up and the last round trip.
+constexpr qulonglong margin = 600;
+constexpr qulonglong longestSeconds = std::numeric_limits<int>::max() / 1000 - margin;
+
+qulonglong soakSeconds() {
+    return std::min(envNumber("QUORVANE_SOAK_SECONDS", 60), longestSeconds);
+}
+
+// Texts typed into the path box are relative paths: they resolve in the run's own folder
+// instead of the one the test was started from.
+class WorkingFolder {
+public:
+    explicit WorkingFolder(const QString& folder)
+        : m_previous(QDir::currentPath()) {
+        QDir::setCurrent(folder);
+    }
+    ~WorkingFolder() { QDir::setCurrent(m_previous); }
+    WorkingFolder(const WorkingFolder&) = delete;
+    WorkingFolder& operator=(const WorkingFolder&) = delete;
+
+private:
+    QString m_previous;
 };
 
 // Texts the format and the routines treat specially, and texts that stress the codecs and the
@@ -147,7 +176,9 @@ public:
     Summary run(qulonglong maxActions, Clock::time_point deadline) {
         Summary summary;
         summary.pairMirror = m_pairMirror;
-        for (m_action = 1; m_action <= maxActions && Clock::now() < deadline; ++m_action) {
+        for (m_action = 1;
+             m_action <= maxActions && Clock::now() < deadline && !SoakWatchdog::stopAsked();
+             ++m_action) {
             const auto start = Clock::now();
             step();
             const auto took = Clock::now() - start;
@@ -174,10 +205,14 @@ public:
                            .arg(m_what);
         for (const QString& line : m_log)
             text += QStringLiteral("\n    ") + line;
-        if (!m_keptFile.isEmpty())
-            text += QStringLiteral("\n  the form-state file is kept as ") + m_keptFile;
+        if (m_keepFiles)
+            text += QStringLiteral("\n  the form-state file that did not load back is kept as ") +
+                    m_f.dir.filePath(QStringLiteral("frmmain.set"));
         return text;
     }
+
+    // Only a failed round trip leaves something to look at: the file that was saved and loaded.
+    bool keepsFiles() const { return m_keepFiles; }
 
 private:
     // One random action, then the invariants; every 40th action or so a round trip.
@@ -463,10 +498,7 @@ private:
             return;
         }
         const WindowState after = captureState(m_f.window);
-        m_keptFile = QDir::temp().filePath(
-            QStringLiteral("quorvane-soak-%1-%2.set").arg(m_seed).arg(m_action));
-        QFile::remove(m_keptFile);
-        QFile::copy(m_f.dir.filePath(QStringLiteral("frmmain.set")), m_keptFile);
+        m_keepFiles = true;
         for (auto it = expected.state.texts.cbegin(); it != expected.state.texts.cend(); ++it)
             check(after.texts.value(it.key()) == it.value(),
                   QStringLiteral("round trip: %1 came back as \"%2\", expected \"%3\"")
@@ -501,8 +533,7 @@ private:
         check(messages == expected.messages, QStringLiteral("round trip: messages %1, expected %2")
                                                  .arg(show(messages), show(expected.messages)));
         checkInvariants();
-        QFile::remove(m_keptFile);
-        m_keptFile.clear();
+        m_keepFiles = false;
         m_f.messages.asked.clear();
         m_anchorValid = false;
     }
@@ -517,119 +548,158 @@ private:
             m_f.window.textBox(QStringLiteral("Text2")).setText(randomPath());
     }
 
-    // Every button, those that empty a list less often, so that lists grow between clears.
-    int pickButton() {
-        static const QList<int> clears{1, 8, 14, 15, 17, 19};
+    // A button press as the checks see it: the window before and after, and Text1's text
+    // before (what "add" takes).
+    struct Press {
+        WindowState before;
+        WindowState after;
+        QString typed;
+        QStringList list1Before() const {
+            return before.lists.value(QStringLiteral("list1")).items;
+        }
+        QStringList list1After() const { return after.lists.value(QStringLiteral("list1")).items; }
+    };
+    using PressCheck = void (Soak::*)(const Press&);
+
+    // Every button of the window, keyed by its name, with what pressing it must do (nothing
+    // checked where the list-file actions and the round trips cover it). Those that empty a
+    // list are pressed less often, so that lists grow between clears.
+    struct Button {
+        QString name;
+        bool clears = false;
+        PressCheck check = nullptr;
+    };
+    static const QList<Button>& buttons() {
+        static const QList<Button> all{
+            {"Command1", true, &Soak::afterClearList},
+            {"Command2", false, &Soak::afterRemoveSelected},
+            {"Command3", false, &Soak::afterCopyToClipboard},
+            {"Command4"},
+            {"Command5", false, &Soak::afterKillDuplicates},
+            {"Command6", false, &Soak::afterAdd},
+            {"Command7"},
+            {"Command8", true},
+            {"Command9"},
+            {"Command10"},
+            {"Command11"},
+            {"Command12"},
+            {"Command13"},
+            {"Command14", true},
+            {"Command15", true},
+            {"Command16", false, &Soak::afterSearch},
+            {"Command17", true, &Soak::afterClearAllLists},
+            {"Command18", false, &Soak::afterScrollWidth},
+            {"Command19", true, &Soak::afterClearBottomList},
+            {"Command20", false, &Soak::afterSaveEverything},
+            {"Command21", false, &Soak::afterLoadEverything},
+            {"Command22", false, &Soak::afterFillList9},
+            {"Command23", false, &Soak::afterFillList10},
+        };
+        return all;
+    }
+    const Button& pickButton() {
         for (;;) {
-            const int n = 1 + below(23);
-            if (!clears.contains(n) || chance(30))
-                return n;
+            const Button& button = pickOf(buttons());
+            if (!button.clears || chance(30))
+                return button;
         }
     }
 
     void pressAnyButton() {
-        const int n = pickButton();
-        const QString name = QStringLiteral("Command%1").arg(n);
-        describe(QStringLiteral("press %1").arg(name));
+        const Button& button = pickButton();
+        describe(QStringLiteral("press %1").arg(button.name));
         prepareDialogsAndPaths();
-        const WindowState before = captureState(m_f.window);
-        const QStringList list1 = before.lists.value(QStringLiteral("list1")).items;
-        const QString typed = m_f.window.textBox(QStringLiteral("Text1")).Text();
-        m_f.press(name);
-        const WindowState after = captureState(m_f.window);
-        const QStringList now1 = after.lists.value(QStringLiteral("list1")).items;
-        switch (n) {
-        case 1:
-            check(now1.isEmpty(), QStringLiteral("Clear List left items"));
-            checkCountLabel();
-            break;
-        case 2: {
-            QStringList expected = list1;
-            const int index = before.lists.value(QStringLiteral("list1")).index;
-            if (index >= 0)
-                expected.removeAt(index);
-            check(now1 == expected, QStringLiteral("Remove Selected gave %1, expected %2")
-                                        .arg(show(now1), show(expected)));
-            check(
-                list("list1").ListIndex() == -1,
-                QStringLiteral("Remove Selected left ListIndex %1").arg(list("list1").ListIndex()));
-            checkCountLabel();
-            break;
+        Press press;
+        press.before = captureState(m_f.window);
+        press.typed = m_f.window.textBox(QStringLiteral("Text1")).Text();
+        m_f.press(button.name);
+        press.after = captureState(m_f.window);
+        if (button.check)
+            (this->*button.check)(press);
+    }
+
+    void afterClearList(const Press&) {
+        check(list("list1").ListCount() == 0, QStringLiteral("Clear List left items"));
+        checkCountLabel();
+    }
+    void afterRemoveSelected(const Press& press) {
+        QStringList expected = press.list1Before();
+        const int index = press.before.lists.value(QStringLiteral("list1")).index;
+        if (index >= 0)
+            expected.removeAt(index);
+        check(press.list1After() == expected, QStringLiteral("Remove Selected gave %1, expected %2")
+                                                  .arg(show(press.list1After()), show(expected)));
+        check(list("list1").ListIndex() == -1,
+              QStringLiteral("Remove Selected left ListIndex %1").arg(list("list1").ListIndex()));
+        checkCountLabel();
+    }
+    void afterCopyToClipboard(const Press& press) {
+        check(QGuiApplication::clipboard()->text() == press.list1Before().join(u','),
+              QStringLiteral("the clipboard holds \"%1\"")
+                  .arg(QGuiApplication::clipboard()->text().left(80)));
+        checkCountLabel();
+    }
+    // The current item stays current where it survives, a later copy takes it away.
+    void afterKillDuplicates(const Press& press) {
+        const QStringList list1 = press.list1Before();
+        const int current = press.before.lists.value(QStringLiteral("list1")).index;
+        QStringList expected;
+        int expectedIndex = -1;
+        QSet<QString> seen;
+        for (int i = 0; i < list1.size(); ++i) {
+            if (seen.contains(list1.at(i)))
+                continue;
+            seen.insert(list1.at(i));
+            if (i == current)
+                expectedIndex = static_cast<int>(expected.size());
+            expected << list1.at(i);
         }
-        case 3:
-            check(QGuiApplication::clipboard()->text() == list1.join(u','),
-                  QStringLiteral("the clipboard holds \"%1\"")
-                      .arg(QGuiApplication::clipboard()->text().left(80)));
-            checkCountLabel();
-            break;
-        case 5: {
-            // The current item stays current where it survives, a later copy takes it away.
-            const int current = before.lists.value(QStringLiteral("list1")).index;
-            QStringList expected;
-            int expectedIndex = -1;
-            QSet<QString> seen;
-            for (int i = 0; i < list1.size(); ++i) {
-                if (seen.contains(list1.at(i)))
-                    continue;
-                seen.insert(list1.at(i));
-                if (i == current)
-                    expectedIndex = static_cast<int>(expected.size());
-                expected << list1.at(i);
-            }
-            check(now1 == expected, QStringLiteral("Kill Duplicates gave %1, expected %2")
-                                        .arg(show(now1), show(expected)));
-            check(list("list1").ListIndex() == expectedIndex,
-                  QStringLiteral("Kill Duplicates left ListIndex %1, expected %2 (was %3)")
-                      .arg(list("list1").ListIndex())
-                      .arg(expectedIndex)
-                      .arg(current));
-            checkCountLabel();
-            break;
-        }
-        case 6:
-            checkAddedToList1(list1, typed);
-            checkCountLabel();
-            break;
-        case 16:
-            checkSearch(before);
-            break;
-        case 17:
-            for (const ListState& state : after.lists)
-                check(state.items.isEmpty(), QStringLiteral("Clear All Lists left items"));
-            check(after.texts == before.texts, QStringLiteral("Clear All Lists changed a text"));
-            m_anchorValid = false;
-            break;
-        case 19:
-            check(after.lists.value(QStringLiteral("List6")).items.isEmpty(),
-                  QStringLiteral("clear bottom list left items"));
-            check(after.lists.value(QStringLiteral("List5")) ==
-                      before.lists.value(QStringLiteral("List5")),
-                  QStringLiteral("clear bottom list changed List5"));
-            break;
-        case 20:
-            check(m_folderInTheWay ||
-                      QFileInfo(m_f.dir.filePath(QStringLiteral("frmmain.set"))).isFile(),
-                  QStringLiteral("no frmmain.set after a save"));
-            check(after == before, QStringLiteral("the save changed the window"));
-            break;
-        case 21:
-            m_anchorValid = false;
-            break;
-        case 22:
-            checkAppended(QStringLiteral("List9"), before, after,
-                          {"test", "test2", "test3", "test4", "test5", "test6"});
-            break;
-        case 23:
-            checkAppended(QStringLiteral("List10"), before, after,
-                          {"WHATEVERHERE", "WHATEVERHERE", "WHATEVERHERE"});
-            break;
-        case 18:
-            check(list("List7").HorizontalExtent() > 0,
-                  QStringLiteral("no horizontal extent for List7"));
-            break;
-        default:
-            break;
-        }
+        check(press.list1After() == expected, QStringLiteral("Kill Duplicates gave %1, expected %2")
+                                                  .arg(show(press.list1After()), show(expected)));
+        check(list("list1").ListIndex() == expectedIndex,
+              QStringLiteral("Kill Duplicates left ListIndex %1, expected %2 (was %3)")
+                  .arg(list("list1").ListIndex())
+                  .arg(expectedIndex)
+                  .arg(current));
+        checkCountLabel();
+    }
+    void afterAdd(const Press& press) {
+        checkAddedToList1(press.list1Before(), press.typed);
+        checkCountLabel();
+    }
+    void afterSearch(const Press& press) { checkSearch(press.before); }
+    void afterClearAllLists(const Press& press) {
+        for (const ListState& state : press.after.lists)
+            check(state.items.isEmpty(), QStringLiteral("Clear All Lists left items"));
+        check(press.after.texts == press.before.texts,
+              QStringLiteral("Clear All Lists changed a text"));
+        m_anchorValid = false;
+    }
+    void afterScrollWidth(const Press&) {
+        check(list("List7").HorizontalExtent() > 0,
+              QStringLiteral("no horizontal extent for List7"));
+    }
+    void afterClearBottomList(const Press& press) {
+        check(press.after.lists.value(QStringLiteral("List6")).items.isEmpty(),
+              QStringLiteral("clear bottom list left items"));
+        check(press.after.lists.value(QStringLiteral("List5")) ==
+                  press.before.lists.value(QStringLiteral("List5")),
+              QStringLiteral("clear bottom list changed List5"));
+    }
+    void afterSaveEverything(const Press& press) {
+        check(m_folderInTheWay ||
+                  QFileInfo(m_f.dir.filePath(QStringLiteral("frmmain.set"))).isFile(),
+              QStringLiteral("no frmmain.set after a save"));
+        check(press.after == press.before, QStringLiteral("the save changed the window"));
+    }
+    void afterLoadEverything(const Press&) { m_anchorValid = false; }
+    void afterFillList9(const Press& press) {
+        checkAppended(QStringLiteral("List9"), press.before, press.after,
+                      {"test", "test2", "test3", "test4", "test5", "test6"});
+    }
+    void afterFillList10(const Press& press) {
+        checkAppended(QStringLiteral("List10"), press.before, press.after,
+                      {"WHATEVERHERE", "WHATEVERHERE", "WHATEVERHERE"});
     }
 
     // The fillers add what fits and keep what they added.
@@ -1258,7 +1328,7 @@ private:
     int m_roundTrips = 0;
     int m_unpredictable = 0;
     int m_fullLists = 0;
-    QString m_keptFile;
+    bool m_keepFiles = false;
     QHash<QString, QStringList> m_comparedItems;
     Clock::duration m_slowest{};
     QString m_slowestAction;
@@ -1272,31 +1342,56 @@ public:
 
 class tst_Soak : public QObject {
     Q_OBJECT
+public:
+    // Qt Test ends a test function after five minutes unless told otherwise; a soak runs as
+    // long as asked, and its own watchdog catches a step that hangs.
+    static void initMain() {
+        const qulonglong needed = (soakSeconds() + margin) * 1000;
+        bool set = false;
+        const int given = qEnvironmentVariableIntValue("QTEST_FUNCTION_TIMEOUT", &set);
+        if (!set || given <= 0 || qulonglong(given) < needed)
+            qputenv("QTEST_FUNCTION_TIMEOUT", QByteArray::number(needed));
+    }
+
 private slots:
     void randomActions() {
         const qulonglong seed = envNumber("QUORVANE_SOAK_SEED", 20240601);
-        const qulonglong seconds = envNumber("QUORVANE_SOAK_SECONDS", 60);
-        const qulonglong maxActions = envNumber("QUORVANE_SOAK_ACTIONS", 200000);
-        qInfo("soak: seed %llu, at most %llu s and %llu actions (replay with "
-              "QUORVANE_SOAK_SEED=%llu)",
-              seed, seconds, maxActions, seed);
+        const qulonglong seconds = soakSeconds();
+        const qulonglong maxActions =
+            envNumber("QUORVANE_SOAK_ACTIONS", std::numeric_limits<qulonglong>::max());
+        qInfo("soak: seed %llu, at most %llu s%s (replay with QUORVANE_SOAK_SEED=%llu)", seed,
+              seconds,
+              maxActions == std::numeric_limits<qulonglong>::max()
+                  ? ""
+                  : qPrintable(QStringLiteral(" and %1 actions").arg(maxActions)),
+              seed);
         const SoakWatchdog watchdog(std::chrono::seconds(120));
         SoakWatchdog::at(0,
                          qPrintable(QStringLiteral("seed %1, before the first action").arg(seed)));
 
+        // Every file of the run is written in the fixture's temporary folder, removed at the
+        // end unless a failed round trip left its file there to look at.
         WindowFixture f;
+        QVERIFY(f.dir.isValid());
+        SoakWatchdog::runFolder(QFile::encodeName(f.dir.path()).constData());
         QVERIFY(f.show());
         Soak soak(f, seed);
+        const WorkingFolder cwd(f.dir.filePath(QStringLiteral("files")));
         const auto start = Clock::now();
         Soak::Summary summary;
+        QString failed;
         try {
             summary = soak.run(maxActions, start + std::chrono::seconds(seconds));
         } catch (const SoakFailure& failure) {
-            QFAIL(qPrintable(failure.what + QStringLiteral("\n  at ") + soak.where()));
+            failed = failure.what + QStringLiteral("\n  at ") + soak.where();
         } catch (const std::exception& exception) {
-            QFAIL(qPrintable(
+            failed =
                 QStringLiteral("exception: %1\n  at ").arg(QString::fromUtf8(exception.what())) +
-                soak.where()));
+                soak.where();
+        }
+        if (!failed.isEmpty()) {
+            f.dir.setAutoRemove(!soak.keepsFiles());
+            QFAIL(qPrintable(failed));
         }
         const auto elapsed =
             std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
@@ -1307,6 +1402,7 @@ private slots:
               summary.pairMirror ? "on" : "off");
         qInfo("soak: the slowest action took %lld ms (%s)", soak.slowestMs(),
               qPrintable(soak.slowestAction()));
+        QVERIFY2(!SoakWatchdog::stopAsked(), "stopped early by a signal");
         QVERIFY(summary.actions > 0);
         QVERIFY(summary.roundTrips > 0);
     }

@@ -1,0 +1,89 @@
+// The child of tst_savecrash: fills lists to the limit and saves them in one of the three
+// formats over an existing file, the way the window's buttons do.
+//
+//   savecrashchild list|pairs|form old|new PATH [stop]
+//
+// PATH is the list file, the paired-list file, or the folder of the form-state file. With
+// "stop" the child lets its parent trace it and stops just before the save, so that the
+// parent can kill it at any step of the save. Exits 0 once saved, 2 when a save reported a
+// failure, 3 on wrong arguments.
+
+#include "formstate.h"
+#include "listfile.h"
+#include "memoryform.h"
+#include "messagebox.h"
+#include "pairedlistfile.h"
+
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <sys/ptrace.h>
+
+namespace {
+
+using namespace quorvane;
+
+class NoBoxes final : public MessageBox {
+public:
+    Answer show(const QString& text, Buttons) override {
+        std::fprintf(stderr, "savecrashchild: the save asked \"%s\"\n", qPrintable(text));
+        asked = true;
+        return Abort;
+    }
+    bool asked = false;
+};
+
+// Items that differ between the old and the new file from the first line on, and in length,
+// so that a file part old and part new cannot pass for either.
+void fill(ListBox& list, const QString& variant) {
+    const QString prefix = variant + u' ' + list.Name() + QStringLiteral(" item ");
+    for (int i = 0; i < ListBox::MaxCount; ++i)
+        list.AddItem(prefix + QString::number(i));
+}
+
+void stopForTracer() {
+    if (::ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0) {
+        std::perror("savecrashchild: PTRACE_TRACEME");
+        std::_Exit(4);
+    }
+    std::raise(SIGSTOP);
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    if (argc < 4)
+        return 3;
+    const QString format = QString::fromLocal8Bit(argv[1]);
+    const QString variant = QString::fromLocal8Bit(argv[2]);
+    const QString path = QString::fromLocal8Bit(argv[3]);
+    const bool stop = argc > 4 && std::strcmp(argv[4], "stop") == 0;
+
+    MemoryForm form(QStringLiteral("frmmain"));
+    form.add<MemoryTextBox>(QStringLiteral("Text1"), variant + QStringLiteral(" text"));
+    MemoryListBox& list2 = form.addList(QStringLiteral("List2"));
+    MemoryListBox& list1 = form.addList(QStringLiteral("list1"));
+    fill(list2, variant);
+    list2.setListIndex(static_cast<ListBox::Index>(variant == QLatin1String("old") ? 1 : 2));
+
+    if (format == QLatin1String("list")) {
+        if (stop)
+            stopForTracer();
+        ListTools::SaveListToPath(path, list2);
+        return 0;
+    }
+    fill(list1, variant);
+    if (format == QLatin1String("pairs")) {
+        if (stop)
+            stopForTracer();
+        ListTools::SaveTwoLists(list2, list1, path);
+        return 0;
+    }
+    if (format != QLatin1String("form"))
+        return 3;
+    NoBoxes boxes;
+    if (stop)
+        stopForTracer();
+    ListTools::SaveFormState(form, path, boxes);
+    return boxes.asked ? 2 : 0;
+}
