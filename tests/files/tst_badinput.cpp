@@ -4,6 +4,7 @@
 // disk under SaveListToPath and SaveTwoLists, line ends and code pages of form-state files)
 // are not repeated here.
 
+#include "childprocess.h"
 #include "filehelpers.h"
 #include "formstate.h"
 #include "formstatefile.h"
@@ -14,15 +15,12 @@
 
 #include <csignal>
 #include <functional>
-#include <grp.h>
-#include <pwd.h>
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace quorvane::test {
@@ -49,51 +47,10 @@ struct StateForm {
     MemoryListBox& list = form.addList(QStringLiteral("List3"));
 };
 
-// The user that runAsOtherUser runs as: this one, or nobody when this one is root.
-struct User {
-    uid_t uid;
-    gid_t gid;
-};
-User childUser() {
-    if (::geteuid() != 0)
-        return {::geteuid(), ::getegid()};
-    const passwd* nobody = ::getpwnam("nobody");
-    return {nobody ? nobody->pw_uid : 65534, nobody ? nobody->pw_gid : 65534};
-}
-
 // Runs work in a child process that is not root, since root opens every file whatever its
-// mode: as root the child becomes nobody, real and effective user alike. Gives what work
-// returned, or a line saying why it could not run.
+// mode. Gives what work returned, or a line saying why it could not run.
 QStringList runAsOtherUser(const std::function<QStringList()>& work) {
-    const auto [uid, gid] = childUser();
-    int channel[2];
-    if (::pipe(channel) != 0)
-        return {QStringLiteral("no pipe")};
-    const pid_t child = ::fork();
-    if (child < 0)
-        return {QStringLiteral("no child process")};
-    if (child == 0) {
-        ::close(channel[0]);
-        const bool other = ::geteuid() != 0 || (::setgroups(0, nullptr) == 0 &&
-                                                ::setgid(gid) == 0 && ::setuid(uid) == 0);
-        const QByteArray out = other ? work().join(u'\n').toUtf8() : "cannot leave root";
-        for (qsizetype done = 0; done < out.size();) {
-            const ssize_t wrote = ::write(channel[1], out.constData() + done, out.size() - done);
-            if (wrote <= 0)
-                break;
-            done += wrote;
-        }
-        ::_exit(0);
-    }
-    ::close(channel[1]);
-    QByteArray in;
-    char buffer[4096];
-    for (ssize_t got; (got = ::read(channel[0], buffer, sizeof buffer)) > 0;)
-        in.append(buffer, got);
-    ::close(channel[0]);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    return QString::fromUtf8(in).split(u'\n');
+    return runInChild({.asOtherUser = true}, work);
 }
 
 // A file size limit makes writes fail partway, as a full disk would.
