@@ -1,6 +1,5 @@
 #include "loadchecks.h"
 
-#include "failure.h"
 #include "fieldreader.h"
 #include "formsnapshot.h"
 #include "formstate.h"
@@ -9,6 +8,8 @@
 #include "memoryform.h"
 #include "messagebox.h"
 #include "pairedlistfile.h"
+#include "panelrules.h"
+#include "scriptedmessagebox.h"
 #include "textcodec.h"
 #include "yield.h"
 
@@ -76,23 +77,6 @@ ListBox::Settings sortedList() {
     return settings;
 }
 
-// Answers Ignore a number of times, then Abort, so that a file cut short still ends.
-class ScriptedMessages final : public MessageBox {
-public:
-    explicit ScriptedMessages(int ignores)
-        : m_ignores(ignores) {}
-    Answer show(const QString& text, Buttons buttons) override {
-        texts.append(text);
-        allAbortRetryIgnore = allAbortRetryIgnore && buttons == AbortRetryIgnore;
-        return m_ignores-- > 0 ? Ignore : Abort;
-    }
-    QStringList texts;
-    bool allAbortRetryIgnore = true;
-
-private:
-    int m_ignores;
-};
-
 // One control of every kind the form-state file knows, one it skips and two that share a
 // name. The two-list pair mirrors its current item as the paired-list panel does.
 struct FuzzForm {
@@ -106,20 +90,11 @@ struct FuzzForm {
         combo.setText(QStringLiteral("typed"));
         combo.AddItem(QStringLiteral("x"));
         combo.AddItem(QStringLiteral("y"));
-        if (!mirror)
-            return;
-        left.setClickHandler([this] { follow(right, left); });
-        right.setClickHandler([this] { follow(left, right); });
+        if (mirror)
+            PanelRules::keepCurrentItemsInStep(left, right);
     }
     FuzzForm(const FuzzForm&) = delete;
     FuzzForm& operator=(const FuzzForm&) = delete;
-
-    static void follow(ListBox& follower, const ListBox& leader) {
-        try {
-            follower.setSelected(leader.ListIndex(), true);
-        } catch (const Failure&) {
-        }
-    }
 
     MemoryForm form{QStringLiteral("frmfuzz")};
     MemoryTextBox& text = form.add<MemoryTextBox>(QStringLiteral("Text1"), "add to list");
@@ -190,7 +165,7 @@ QString LoadChecks::listFile(QByteArrayView bytes, const QString& folder) {
         return QStringLiteral("LoadList does not add one item per field up to a full list");
     qsizetype holding = 0;
     for (qsizetype i = 0; i < fields.size(); ++i) {
-        const bool holds = fields[i].contains(ListTools::MailDomainSuffix, Qt::CaseInsensitive);
+        const bool holds = containsIgnoringCase(fields[i], ListTools::MailDomainSuffix);
         holding += holds ? 1 : 0;
         if (i >= mailItems.size())
             continue;
@@ -249,13 +224,14 @@ QString LoadChecks::formStateFile(QByteArrayView bytes, const QString& folder) {
         return failed;
 
     constexpr int ignores = 3;
-    ScriptedMessages messages(ignores);
+    // Ignore a few times, then Abort, so that a file cut short still ends.
+    test::ScriptedMessageBox messages(QList<MessageBox::Answer>(ignores, MessageBox::Ignore));
     ListTools::LoadFormState(loaded.form, folder, messages);
-    if (messages.texts.size() > ignores + 1)
+    if (messages.asked.size() > ignores + 1)
         return QStringLiteral("LoadFormState goes on after Abort");
-    if (!messages.allAbortRetryIgnore)
+    if (!messages.allAbortRetryIgnore())
         return QStringLiteral("LoadFormState shows a box without Abort, Retry and Ignore");
-    for (const QString& text : std::as_const(messages.texts)) {
+    for (const QString& text : messages.texts()) {
         if (!text.startsWith(QLatin1String("Error in LoadFormState. ")) ||
             !text.contains(QLatin1String(", Number=")))
             return QStringLiteral("LoadFormState reports '%1'").arg(text);
@@ -275,14 +251,16 @@ QString LoadChecks::formStateFile(QByteArrayView bytes, const QString& folder) {
     const QString copy = folder + QStringLiteral("/copy");
     if (!QDir().mkpath(copy))
         return QStringLiteral("cannot make ") + copy;
-    ScriptedMessages quiet(0);
+    test::ScriptedMessageBox quiet;
     ListTools::SaveFormState(loaded.form, copy, quiet);
-    if (!quiet.texts.isEmpty())
-        return QStringLiteral("saving the loaded window reports '%1'").arg(quiet.texts.first());
+    if (!quiet.asked.isEmpty())
+        return QStringLiteral("saving the loaded window reports '%1'")
+            .arg(quiet.asked.first().text);
     FuzzForm reloaded(false);
     ListTools::LoadFormState(reloaded.form, copy, quiet);
-    if (!quiet.texts.isEmpty())
-        return QStringLiteral("loading the saved window reports '%1'").arg(quiet.texts.first());
+    if (!quiet.asked.isEmpty())
+        return QStringLiteral("loading the saved window reports '%1'")
+            .arg(quiet.asked.first().text);
     const QStringList before = snapshot(loaded.form);
     const QStringList after = snapshot(reloaded.form);
     for (qsizetype i = 0; i < before.size(); ++i) {

@@ -1,6 +1,7 @@
 #include "replacetext.h"
 
 #include "failure.h"
+#include "lettercase.h"
 #include "yield.h"
 
 namespace quorvane::ListTools {
@@ -10,7 +11,7 @@ namespace quorvane::ListTools {
 QString ReplaceText(QString& text, QStringView find, QStringView replacement, Yield& yield) {
     if (find.isEmpty())
         return text;
-    qsizetype hit = text.indexOf(find, 0, Qt::CaseInsensitive);
+    qsizetype hit = indexOfIgnoringCase(text, find, 0);
     if (hit < 0)
         return text;
     QString result;
@@ -24,7 +25,7 @@ QString ReplaceText(QString& text, QStringView find, QStringView replacement, Yi
         result += QStringView(text).sliced(done, hit - done);
         result += replacement;
         done = hit + find.size();
-        hit = text.indexOf(find, done, Qt::CaseInsensitive);
+        hit = indexOfIgnoringCase(text, find, done);
     }
     result += QStringView(text).sliced(done);
     text = result;

@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <QFile>
 #include <QList>
+#include <QRandomGenerator>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -25,6 +26,20 @@ QByteArray folderOf(const QByteArray& path) {
 
 QByteArray nameOf(const QByteArray& path) {
     return path.sliced(path.lastIndexOf('/') + 1);
+}
+
+QByteArray temporaryNameFor(const QByteArray& target) {
+    return folderOf(target) + "/." + nameOf(target) + ".XXXXXX";
+}
+
+// A name as mkostemp would make from temporaryNameFor's pattern.
+QByteArray randomTemporaryNameFor(const QByteArray& target) {
+    static constexpr char letters[] =
+        "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    QByteArray name = temporaryNameFor(target);
+    for (qsizetype i = name.size() - 6; i < name.size(); ++i)
+        name[i] = letters[QRandomGenerator::global()->bounded(int(sizeof letters - 1))];
+    return name;
 }
 
 mode_t currentUmask() {
@@ -170,9 +185,28 @@ void SafeWrite::discard() {
     if (!m_temporary.isEmpty())
         ::unlink(m_temporary.constData());
     m_temporary.clear();
+    m_unnamed = false;
     m_target.clear();
     m_old.clear();
     m_inPlace = false;
+}
+
+// Names the complete unnamed temporary file beside the target, ready for the rename.
+bool SafeWrite::giveName() {
+    const QByteArray descriptor = "/proc/self/fd/" + QByteArray::number(m_fd);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const QByteArray name = randomTemporaryNameFor(m_target);
+        if (::linkat(AT_FDCWD, descriptor.constData(), AT_FDCWD, name.constData(),
+                     AT_SYMLINK_FOLLOW) == 0) {
+            m_temporary = name;
+            m_unnamed = false;
+            return true;
+        }
+        if (errno != EEXIST)
+            return false;
+    }
+    errno = EEXIST;
+    return false;
 }
 
 bool SafeWrite::begin(const QString& path) {
@@ -199,11 +233,17 @@ bool SafeWrite::begin(const QString& path) {
 
     const bool ownSingleName = !exists || (st.st_nlink == 1 && st.st_uid == ::geteuid());
     if (ownSingleName) {
-        QByteArray temporary = folderOf(current) + "/." + nameOf(current) + ".XXXXXX";
-        const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+        // Unnamed until it is complete, so that a save killed while it writes leaves nothing.
+        QByteArray temporary;
+        int fd = ::open(folderOf(current).constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+        if (fd < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) {
+            temporary = temporaryNameFor(current);
+            fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+        }
         if (fd >= 0) {
             m_fd = fd;
             m_temporary = temporary;
+            m_unnamed = temporary.isEmpty();
             const mode_t mode = exists ? (st.st_mode & 07777) : (0666 & ~currentUmask());
             if (::fchmod(fd, mode) != 0)
                 return fail(Stage::Open, errno);
@@ -249,6 +289,8 @@ bool SafeWrite::commit(QByteArrayView bytes) {
 
 bool SafeWrite::commitByRename(QByteArrayView bytes) {
     if (!writeAll(m_fd, bytes) || ::fsync(m_fd) != 0)
+        return fail(Stage::Write, errno);
+    if (m_unnamed && !giveName())
         return fail(Stage::Write, errno);
     const int fd = m_fd;
     m_fd = -1;

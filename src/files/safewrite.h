@@ -11,7 +11,8 @@ namespace quorvane {
 //
 // - A file that belongs to the user, has one name and lies in a folder that takes new files is
 //   replaced atomically: the bytes go to a temporary file beside it, which is synced and then
-//   renamed over it. Its mode and group are kept.
+//   renamed over it. Its mode and group are kept. Where the file system allows, the temporary
+//   file gets its name only once complete, just before the rename.
 // - Otherwise (a read-only folder holding a writable file, a file with several hard links, a
 //   file of another owner) the file is written in place, so that its links, owner and mode
 //   stay; its old content is kept in memory and written back when the write fails.
@@ -50,9 +51,11 @@ private:
     bool fail(Stage stage, int error);
     bool commitByRename(QByteArrayView bytes);
     bool commitInPlace(QByteArrayView bytes);
+    bool giveName();
 
     QByteArray m_target;    // the file itself, links resolved
-    QByteArray m_temporary; // the temporary file of a replacement by rename
+    QByteArray m_temporary; // the temporary file of a replacement by rename, once named
+    bool m_unnamed = false; // the temporary file has no name yet (O_TMPFILE)
     int m_fd = -1;
     bool m_inPlace = false;
     QByteArray m_old; // an in-place write's old content

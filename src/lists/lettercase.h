@@ -21,8 +21,13 @@ inline bool sortsBefore(const QString& a, const QString& b) {
     return QString::compare(a, b, Qt::CaseInsensitive) < 0;
 }
 
-inline bool containsIgnoringCase(const QString& text, const QString& part) {
+inline bool containsIgnoringCase(QStringView text, QStringView part) {
     return text.contains(part, Qt::CaseInsensitive);
+}
+
+// Where part first stands in text at or after from, ignoring case; -1 where it does not.
+inline qsizetype indexOfIgnoringCase(QStringView text, QStringView part, qsizetype from) {
+    return text.indexOf(part, from, Qt::CaseInsensitive);
 }
 
 } // namespace quorvane

@@ -16,11 +16,11 @@ public:
     static constexpr int FileMustExist = 0x1000;
 
     struct Request {
-        QString title;
-        QString initDir;
+        QString title{};
+        QString initDir{};
         int flags = 0;
         // Pairs of a description and a pattern, all joined by "|".
-        QString filter;
+        QString filter{};
         Mode mode = Mode::Open;
     };
 

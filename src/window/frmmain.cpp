@@ -14,13 +14,17 @@
 #include "statefolder.h"
 #include "windowpanel.h"
 
+#include <algorithm>
 #include <cmath>
+#include <QClipboard>
 #include <QEvent>
 #include <QFontMetricsF>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPushButton>
 #include <QToolTip>
 #include <stdexcept>
@@ -28,9 +32,6 @@
 namespace quorvane {
 
 namespace {
-
-constexpr int clientWidth = 7635;
-constexpr int clientHeight = 6195;
 
 // The widest a tooltip line may grow, in device-independent pixels.
 constexpr int toolTipWidth = 360;
@@ -59,6 +60,20 @@ template <class T> T& require(T* found, const QString& name) {
     return *found;
 }
 
+// The file dialog the panels ask: each question goes through CmDialog1 with the window's
+// start folder and flags, whatever folder and flags the request names.
+class WindowFileDialog final : public FileDialog {
+public:
+    explicit WindowFileDialog(frmmain& window)
+        : m_window(window) {}
+    QString show(const Request& request) override {
+        return m_window.showFileDialog(request.title, request.filter, request.mode);
+    }
+
+private:
+    frmmain& m_window;
+};
+
 } // namespace
 
 frmmain::frmmain(const Services& services, QWidget* parent)
@@ -74,35 +89,79 @@ frmmain::frmmain(const Services& services, QWidget* parent)
     // Whole-pixel advances, as the layout's captions were fitted with.
     font.setHintingPreference(QFont::PreferFullHinting);
     setFont(font);
-    setFixedSize(toPixels(clientWidth), toPixels(clientHeight));
+    setFixedSize(toPixels(WindowDesign::clientWidth), toPixels(WindowDesign::clientHeight));
 
-    for (const PanelDesign* panel :
-         {&SidePanels::design(), &WindowPanel::design(), &ListToListPanel::design(),
-          &PairedListPanel::design(), &SaveLoadPanel::design(), &SingleListPanel::design()}) {
-        for (const ControlDesign& design : *panel)
-            create(design);
-    }
-    auto dialog = std::make_unique<CommonDialog>(QStringLiteral("CmDialog1"), services.fileDialog);
-    m_dialog = dialog.get();
-    m_controls.add(m_dialog);
-    m_byName.insert(m_dialog->Name(), m_dialog);
-    m_owned.push_back(std::move(dialog));
+    for (const ControlDesign& design : WindowDesign::controls())
+        create(design);
     keepToolTipsToTheirOwners();
     setTabOrderOfPanels();
-
-    m_singleList = std::make_unique<SingleListPanel>(*this);
-    m_saveLoad = std::make_unique<SaveLoadPanel>(*this);
-    m_pairedList = std::make_unique<PairedListPanel>(*this);
-    m_listToList = std::make_unique<ListToListPanel>(*this);
-    m_windowPanel = std::make_unique<WindowPanel>(*this);
-    m_sidePanels = std::make_unique<SidePanels>(*this);
+    createPanels();
     setUpKeyboard(*this);
+}
+
+template <class Panel> void frmmain::connectButtons(Panel& panel) {
+    for (const ButtonClick<Panel>& handler : Panel::buttonClicks())
+        connect(&button(handler.button), &QPushButton::clicked, &panel, handler.click);
+}
+
+void frmmain::createPanels() {
+    using namespace Qt::StringLiterals;
+    m_panelDialog = std::make_unique<WindowFileDialog>(*this);
+    FileDialog& dialog = *m_panelDialog;
+
+    m_singleList = std::make_unique<SingleListPanel>(
+        SingleListPanel::Context{listBox(u"list1"_s), textBox(u"Text1"_s)});
+    connectButtons(*m_singleList);
+    textBox(u"Text1"_s).setKeyPressHandler([panel = m_singleList.get()](qint16& KeyAscii) {
+        panel->Text1_KeyPress(KeyAscii);
+    });
+    connect(m_singleList.get(), &SingleListPanel::Label1Changed, widget<QLabel>(u"Label1"_s),
+            &QLabel::setText);
+    connect(m_singleList.get(), &SingleListPanel::clipboardText, this, [](const QString& text) {
+        QClipboard* clipboard = QGuiApplication::clipboard();
+        clipboard->clear();
+        clipboard->setText(text);
+    });
+
+    m_saveLoad = std::make_unique<SaveLoadPanel>(SaveLoadPanel::Context{
+        listBox(u"List2"_s), textBox(u"Text2"_s), dialog, m_services.messageBox, m_services.yield});
+    connectButtons(*m_saveLoad);
+
+    m_pairedList = std::make_unique<PairedListPanel>(
+        PairedListPanel::Context{listBox(u"List3"_s), listBox(u"List4"_s), textBox(u"Text3"_s),
+                                 textBox(u"Text4"_s), dialog, m_services.messageBox});
+    connectButtons(*m_pairedList);
+    connect(m_pairedList.get(), &PairedListPanel::Label4Changed, widget<QLabel>(u"Label4"_s),
+            &QLabel::setText);
+
+    m_listToList = std::make_unique<ListToListPanel>(ListToListPanel::Context{
+        listBox(u"List5"_s), listBox(u"List6"_s), textBox(u"Text5"_s), m_services.yield});
+    connectButtons(*m_listToList);
+    ListToListPanel* listToList = m_listToList.get();
+    listWidget(u"List5"_s).setStartDragHandler([listToList](QMimeData& data) {
+        listToList->List5_OLEStartDrag(data);
+    });
+    ListView& list6 = listWidget(u"List6"_s);
+    list6.setDropHandler(
+        [listToList](const QMimeData& data) { listToList->List6_OLEDragDrop(data); });
+    connect(&list6, &QAbstractItemView::doubleClicked, listToList,
+            &ListToListPanel::List6_DblClick);
+    connect(&list6, &ListView::keyUp, listToList, &ListToListPanel::List6_KeyUp);
+
+    m_windowPanel = std::make_unique<WindowPanel>(
+        WindowPanel::Context{*this, m_services.messageBox, m_services.programDirectory});
+    connectButtons(*m_windowPanel);
+
+    m_sidePanels = std::make_unique<SidePanels>(
+        SidePanels::Context{listBox(u"List7"_s), listBox(u"List8"_s), listBox(u"List9"_s),
+                            listBox(u"List10"_s), m_services.messageBox});
+    connectButtons(*m_sidePanels);
 }
 
 frmmain::~frmmain() = default;
 
 QString frmmain::Name() const {
-    return QStringLiteral("frmmain");
+    return WindowDesign::formName();
 }
 
 float frmmain::TwipsPerPixelX() const {
@@ -119,6 +178,14 @@ int frmmain::toPixels(int twips) const {
 
 void frmmain::create(const ControlDesign& design) {
     using Kind = ControlDesign::Kind;
+    if (design.kind == Kind::CommonDialog) {
+        auto dialog = std::make_unique<CommonDialog>(design.name, m_services.fileDialog);
+        m_dialog = dialog.get();
+        m_controls.add(m_dialog);
+        m_byName.insert(design.name, m_dialog);
+        m_owned.push_back(std::move(dialog));
+        return;
+    }
     QWidget* container = design.container.isEmpty() ? this : m_widgets.value(design.container);
     Q_ASSERT(container != nullptr);
     QWidget* widget = nullptr;
@@ -127,14 +194,14 @@ void frmmain::create(const ControlDesign& design) {
     case Kind::Frame:
         widget = new FrameBox(design.caption, container);
         break;
-    case Kind::Box: {
-        auto* box = new QFrame(container);
-        box->setFrameStyle(QFrame::Box | QFrame::Sunken);
-        widget = box;
+    case Kind::Box:
+        widget = new DecorativeBox(container);
         break;
-    }
     case Kind::CommandButton:
         widget = new QPushButton(design.caption, container);
+        widget->setAccessibleName(design.caption);
+        break;
+    case Kind::CommonDialog:
         break;
     case Kind::Label: {
         auto* label = new QLabel(design.caption, container);
@@ -162,9 +229,6 @@ void frmmain::create(const ControlDesign& design) {
                               : drag       ? QAbstractItemView::DragOnly
                               : drop       ? QAbstractItemView::DropOnly
                                            : QAbstractItemView::NoDragDrop);
-        // A screen reader names the list by its panel, as a sighted user finds it.
-        if (auto* frame = qobject_cast<QGroupBox*>(container))
-            list->setAccessibleName(frame->title() + QLatin1Char(' ') + design.name);
         auto box = std::make_unique<QtListBox>(design.name, design.list, this, list);
         for (const QString& item : design.items)
             box->AddItem(item);
@@ -180,6 +244,8 @@ void frmmain::create(const ControlDesign& design) {
                         toPixels(design.height));
     if (!design.toolTip.isEmpty())
         widget->setToolTip(design.toolTip);
+    if (!design.accessibleName.isEmpty())
+        widget->setAccessibleName(design.accessibleName);
 
     m_controls.add(control.get());
     m_byName.insert(design.name, control.get());
@@ -188,26 +254,20 @@ void frmmain::create(const ControlDesign& design) {
 }
 
 // Qt's own order would follow the creation order, which runs backwards through the panels.
-// Tab walks each panel top to bottom (left to right on one line), the left column of panels
-// first, then the middle one, then the side panels.
+// The table's tab slots walk each panel top to bottom (left to right on one line), the left
+// column of panels first, then the middle one, then the side panels.
 void frmmain::setTabOrderOfPanels() {
-    static const char* const order[] = {
-        // function set 1 (misc)
-        "Command1", "list1", "Command2", "Command3", "Command5", "Text1", "Command6",
-        // function set 3 (two listbox's)
-        "List3", "List4", "Command14", "Command15", "Text3", "Text4", "Command11", "Command12",
-        "Command13",
-        // function set 5 (misc)
-        "Command17", "Command20", "Command21",
-        // function set 2 ( save and load)
-        "Command8", "Command4", "List2", "Command7", "Command9", "Command10", "Text2",
-        // function set 4 (list to list)
-        "List5", "List6", "Command19", "Text5", "Command16",
-        // side panels
-        "List7", "Command18", "List8", "List9", "Command22", "List10", "Command23"};
+    std::vector<const ControlDesign*> order;
+    for (const ControlDesign& design : WindowDesign::controls()) {
+        if (design.tabSlot > 0)
+            order.push_back(&design);
+    }
+    std::sort(order.begin(), order.end(), [](const ControlDesign* a, const ControlDesign* b) {
+        return a->tabSlot < b->tabSlot;
+    });
     QWidget* previous = nullptr;
-    for (const char* name : order) {
-        QWidget* next = m_widgets.value(QLatin1String(name));
+    for (const ControlDesign* design : order) {
+        QWidget* next = m_widgets.value(design->name);
         Q_ASSERT(next != nullptr);
         if (previous != nullptr)
             setTabOrder(previous, next);
@@ -299,22 +359,10 @@ void frmmain::Load() {
     m_services.messageBox.show(QStringLiteral("need help, question, dont understand, hover over "
                                               "what it is and a tool tip will show up"),
                                MessageBox::OkOnly);
-    QtListBox& list1 = listBox(QStringLiteral("list1"));
-    for (int k = 1; k <= 10; ++k)
-        list1.AddItem(QStringLiteral("%1").arg(k, 2, 10, QLatin1Char('0')));
-    QtListBox& List2 = listBox(QStringLiteral("List2"));
-    for (const char* item : {"test", "test2", "test3"})
-        List2.AddItem(QString::fromLatin1(item));
-    QtListBox& List3 = listBox(QStringLiteral("List3"));
-    QtListBox& List4 = listBox(QStringLiteral("List4"));
-    List3.AddItem(QStringLiteral("zr"));
-    List4.AddItem(QStringLiteral("pw"));
-    List3.AddItem(QStringLiteral("zr2"));
-    List4.AddItem(QStringLiteral("pw2"));
-    QtListBox& List5 = listBox(QStringLiteral("List5"));
-    for (const char* item : {"drag n drop", "drag n drop 2", "drag n drop 3"})
-        List5.AddItem(QString::fromLatin1(item));
-    listBox(QStringLiteral("List6")).AddItem(QStringLiteral("drag n droped"));
+    for (const ControlDesign& design : WindowDesign::controls()) {
+        for (const QString& item : design.startItems)
+            listBox(design.name).AddItem(item);
+    }
 }
 
 } // namespace quorvane

@@ -1,16 +1,18 @@
 #pragma once
 
-// The main window. frmmain creates every control in the window's creation order, from the
-// design lists of its panels, and keeps the Controls collection the window-wide routines walk.
-// Each panel (one class per frame group) wires its own controls' events to its handlers;
-// handlers are named after their control and event (Command6_Click, Text1_KeyPress). What
-// the window needs from outside (message box, file dialog, DoEvents, the program's folder)
-// comes in as Services, so tests drive it without ever waiting for a user.
+// The main window. frmmain creates every control in the window's creation order from the one
+// table of the window (WindowDesign), and keeps the Controls collection the window-wide
+// routines walk. Each panel (one class per frame group) gets only the lists, text boxes and
+// services it acts on, and speaks outward through signals; frmmain connects the controls'
+// events to the panels' handlers, which are named after their control and event
+// (Command6_Click, Text1_KeyPress). What the window needs from outside (message box, file
+// dialog, DoEvents, the program's folder) comes in as Services, so tests drive it without
+// ever waiting for a user.
 
 #include "commondialog.h"
-#include "controldesign.h"
 #include "form.h"
 #include "services.h"
+#include "windowdesign.h"
 
 #include <memory>
 #include <QHash>
@@ -82,6 +84,8 @@ private:
     void create(const ControlDesign& design);
     void keepToolTipsToTheirOwners();
     void setTabOrderOfPanels();
+    void createPanels();
+    template <class Panel> void connectButtons(Panel& panel);
 
     Services m_services;
     Controls m_controls;
@@ -89,6 +93,8 @@ private:
     QHash<QString, Control*> m_byName;
     QHash<QString, QWidget*> m_widgets;
     CommonDialog* m_dialog = nullptr;
+    // What the panels ask the file dialog goes through CmDialog1.
+    std::unique_ptr<FileDialog> m_panelDialog;
     bool m_loaded = false;
 
     // After the controls: panels refer to them and go first.

@@ -1,42 +1,49 @@
 #pragma once
 
-#include "controldesign.h"
+#include "buttonclick.h"
 
 #include <QObject>
 
-class QLabel;
-
 namespace quorvane {
 
-class frmmain;
-class QtListBox;
-class QtTextBox;
+class FileDialog;
+class ListBox;
+class MessageBox;
+class TextBox;
 
 // Frame4: List3 and List4 kept in step as pairs, saved and loaded as one paired-list file,
 // with Label4 showing both counts after each of the five buttons (never after a click in a
 // list). A click in one list makes the item at the same index current in the other.
 class PairedListPanel final : public QObject {
+    Q_OBJECT
 public:
-    explicit PairedListPanel(frmmain& window);
-    static const PanelDesign& design();
+    struct Context {
+        ListBox& List3;
+        ListBox& List4;
+        TextBox& Text3;
+        TextBox& Text4;
+        FileDialog& fileDialog;
+        MessageBox& messageBox;
+    };
 
-    void Command11_Click();
-    void Command12_Click();
-    void Command13_Click();
-    void Command14_Click();
-    void Command15_Click();
+    explicit PairedListPanel(const Context& context);
+    static const ButtonClicks<PairedListPanel>& buttonClicks();
+
+    void Command11_Click(); // "add both"
+    void Command12_Click(); // "save both"
+    void Command13_Click(); // "load to both"
+    void Command14_Click(); // "clear ^"
+    void Command15_Click(); // "^ clear"
     void List3_Click();
     void List4_Click();
+
+signals:
+    void Label4Changed(const QString& caption);
 
 private:
     void refreshStatus();
 
-    frmmain& m_window;
-    QtListBox& m_List3;
-    QtListBox& m_List4;
-    QtTextBox& m_Text3;
-    QtTextBox& m_Text4;
-    QLabel& m_Label4;
+    Context m_context;
 };
 
 } // namespace quorvane

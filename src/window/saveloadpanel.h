@@ -1,33 +1,42 @@
 #pragma once
 
-#include "controldesign.h"
+#include "buttonclick.h"
 
 #include <QObject>
 
 namespace quorvane {
 
-class frmmain;
-class QtListBox;
-class QtTextBox;
+class FileDialog;
+class ListBox;
+class MessageBox;
+class TextBox;
+class Yield;
 
-// Frame2: List2 saved to and loaded from list files, through CmDialog1 or a path in Text2.
-// Each handler hands List2 and a file name to one list file routine; "load with custom path"
-// lets events run after every item, so "Clear" works during a long load.
+// Frame2: List2 saved to and loaded from list files, through the file dialog or a path in
+// Text2. Each handler hands List2 and a file name to one list file routine; "load with custom
+// path" lets events run after every item, so "Clear" works during a long load.
 class SaveLoadPanel final : public QObject {
+    Q_OBJECT
 public:
-    explicit SaveLoadPanel(frmmain& window);
-    static const PanelDesign& design();
+    struct Context {
+        ListBox& List2;
+        TextBox& Text2;
+        FileDialog& fileDialog;
+        MessageBox& messageBox;
+        Yield& yield;
+    };
 
-    void Command4_Click();
-    void Command7_Click();
-    void Command8_Click();
-    void Command9_Click();
-    void Command10_Click();
+    explicit SaveLoadPanel(const Context& context);
+    static const ButtonClicks<SaveLoadPanel>& buttonClicks();
+
+    void Command4_Click();  // "save w/ com. dialog"
+    void Command7_Click();  // "load w/ com. dialog"
+    void Command8_Click();  // "Clear"
+    void Command9_Click();  // "save with custom path"
+    void Command10_Click(); // "load with custom path"
 
 private:
-    frmmain& m_window;
-    QtListBox& m_List2;
-    QtTextBox& m_Text2;
+    Context m_context;
 };
 
 } // namespace quorvane

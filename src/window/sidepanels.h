@@ -1,33 +1,37 @@
 #pragma once
 
-#include "controldesign.h"
+#include "buttonclick.h"
 
 #include <QObject>
 
 namespace quorvane {
 
-class frmmain;
+class ListBox;
 class MessageBox;
-class QtListBox;
 
 // The four side panels down the right edge: Frame8 (horizontal scroll bar of List7), Frame10
 // (a message for the chosen item of List8), Frame9 and Frame11 (the sample fillers).
 class SidePanels final : public QObject {
+    Q_OBJECT
 public:
-    explicit SidePanels(frmmain& window);
-    static const PanelDesign& design();
+    struct Context {
+        ListBox& List7;
+        ListBox& List8;
+        ListBox& List9;
+        ListBox& List10;
+        MessageBox& messageBox;
+    };
 
-    void Command18_Click();
+    explicit SidePanels(const Context& context);
+    static const ButtonClicks<SidePanels>& buttonClicks();
+
+    void Command18_Click(); // "horizontal scroll bar"
     void List8_Click();
-    void Command22_Click();
-    void Command23_Click();
+    void Command22_Click(); // "Load From: add1"
+    void Command23_Click(); // "Load From: add2"
 
 private:
-    QtListBox& m_List7;
-    QtListBox& m_List8;
-    QtListBox& m_List9;
-    QtListBox& m_List10;
-    MessageBox& m_messages;
+    Context m_context;
 };
 
 } // namespace quorvane

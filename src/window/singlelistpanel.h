@@ -1,38 +1,43 @@
 #pragma once
 
-#include "controldesign.h"
+#include "buttonclick.h"
 
 #include <QObject>
 
-class QLabel;
-
 namespace quorvane {
 
-class frmmain;
-class QtListBox;
-class QtTextBox;
+class ListBox;
+class TextBox;
 
 // Frame1: one sorted list with add, clear, remove, duplicate removal and clipboard copy, and
 // Label1 counting its items after each of these.
 class SingleListPanel final : public QObject {
+    Q_OBJECT
 public:
-    explicit SingleListPanel(frmmain& window);
-    static const PanelDesign& design();
+    struct Context {
+        ListBox& list1;
+        TextBox& Text1;
+    };
 
-    void Command1_Click();
-    void Command2_Click();
-    void Command3_Click();
-    void Command5_Click();
-    void Command6_Click();
+    explicit SingleListPanel(const Context& context);
+    static const ButtonClicks<SingleListPanel>& buttonClicks();
+
+    void Command1_Click(); // "Clear List"
+    void Command2_Click(); // "Remove Selected"
+    void Command3_Click(); // "Copy List To Clipboard"
+    void Command5_Click(); // "Kill Duplicates (doubles)"
+    void Command6_Click(); // "add"
     void Text1_KeyPress(qint16& KeyAscii);
+
+signals:
+    void Label1Changed(const QString& caption);
+    void clipboardText(const QString& text);
 
 private:
     void addTypedText();
     void refreshCount();
 
-    QtListBox& m_list1;
-    QtTextBox& m_Text1;
-    QLabel& m_Label1;
+    Context m_context;
 };
 
 } // namespace quorvane

@@ -1,27 +1,36 @@
 #pragma once
 
-#include "controldesign.h"
+#include "buttonclick.h"
 
 #include <QObject>
 
 namespace quorvane {
 
-class frmmain;
+class Form;
+class MessageBox;
 
 // frame7: the buttons that act on the whole window.
 class WindowPanel final : public QObject {
+    Q_OBJECT
 public:
-    explicit WindowPanel(frmmain& window);
-    static const PanelDesign& design();
+    struct Context {
+        const Form& window;
+        MessageBox& messageBox;
+        // The folder that holds the program, without a trailing separator.
+        QString programDirectory;
+    };
 
-    void Command17_Click();
+    explicit WindowPanel(const Context& context);
+    static const ButtonClicks<WindowPanel>& buttonClicks();
+
+    void Command17_Click(); // "Clear All Lists"
     // Save and restore of everything the window shows, in the program's folder or, where
     // that cannot be written, the user's data folder.
-    void Command20_Click();
-    void Command21_Click();
+    void Command20_Click(); // "Save everything you see."
+    void Command21_Click(); // "Load previous saved saved"
 
 private:
-    frmmain& m_window;
+    Context m_context;
 };
 
 } // namespace quorvane

@@ -4,12 +4,13 @@
 # typing goes to Text1 at once and Enter adds it, Enter on the focused "add" button presses it,
 # Enter in Text4 runs "add both" and Enter in Text5 runs "select". A save then shows the lists.
 #
-# Usage: desktop_window.sh PATH_TO_QUORVANE PATH_TO_DESKTOP_ENTRY
+# Usage: desktop_window.sh PATH_TO_QUORVANE PATH_TO_DESKTOP_ENTRY WINDOW_LAYOUT (see x11session.sh)
 # Exits 77 (skipped) when Xvfb, xdotool or xprop is not installed.
 set -eu
 
 program=${1:?usage: desktop_window.sh PATH_TO_QUORVANE PATH_TO_DESKTOP_ENTRY}
-entry=${2:?usage: desktop_window.sh PATH_TO_QUORVANE PATH_TO_DESKTOP_ENTRY}
+entry=${2:?usage: desktop_window.sh PATH_TO_QUORVANE PATH_TO_DESKTOP_ENTRY WINDOW_LAYOUT}
+layout=${3:?usage: desktop_window.sh PATH_TO_QUORVANE PATH_TO_DESKTOP_ENTRY WINDOW_LAYOUT}
 if ! command -v xprop >/dev/null 2>&1; then
     echo "SKIP: xprop is not installed"
     exit 77
@@ -26,8 +27,8 @@ icons=$(xprop -id "$main" _NET_WM_ICON | grep -o 'Icon ([0-9]* x [0-9]*)' | tr '
 [ -n "$icons" ] || fail "the main window has no _NET_WM_ICON"
 
 type_keys() { xdotool type --delay 20 "$1"; }
-click_at() { # frame_left frame_top left top width height: a click into a text box
-    press "$@"
+click_at() { # text box
+    press "$1"
 }
 
 xdotool windowfocus --sync "$main"
@@ -36,10 +37,10 @@ type_keys "k"
 xdotool key Return
 type_keys "second"
 xdotool key Tab Return
-click_at 120 2160 1560 1320 1215 270 # Frame4, Text4
+click_at Text4
 type_keys "right"
 xdotool key Return
-click_at 3120 2160 120 2760 2415 270 # Frame5, Text5
+click_at Text5
 xdotool key ctrl+a
 type_keys "DROP 3"
 xdotool key KP_Enter

@@ -5,11 +5,12 @@
 # hold list1's record with "add to list" among its items, the one saved after clearing no list
 # items at all, and the one saved after the load must equal the first.
 #
-# Usage: real_window.sh PATH_TO_QUORVANE
+# Usage: real_window.sh PATH_TO_QUORVANE WINDOW_LAYOUT (see x11session.sh)
 # Exits 77 (skipped) when Xvfb or xdotool is not installed.
 set -eu
 
-program=${1:?usage: real_window.sh PATH_TO_QUORVANE}
+program=${1:?usage: real_window.sh PATH_TO_QUORVANE WINDOW_LAYOUT}
+layout=${2:?usage: real_window.sh PATH_TO_QUORVANE WINDOW_LAYOUT}
 . "$(dirname "$0")/x11session.sh"
 
 records_of() { tr -d '\r' <"$1" | grep -c -x -e ListBox -e TextBox; }
@@ -18,12 +19,13 @@ press_add
 save_as first
 items_of "$work/first.set" list1 | grep -q -x 'add to list' ||
     fail "list1's record lacks \"add to list\": $(items_of "$work/first.set" list1 | tr '\n' ' ')"
-[ "$(records_of "$work/first.set")" -eq 15 ] ||
-    fail "$(records_of "$work/first.set") records instead of 15"
+records=$(awk '$2 == "ListBox" || $2 == "TextBox"' "$layout" | wc -l)
+[ "$(records_of "$work/first.set")" -eq "$records" ] ||
+    fail "$(records_of "$work/first.set") records instead of $records"
 
 press_clear_all
 save_as cleared
-for list in list1 List2 List3 List4 List5 List6 List7 List8 List9 List10; do
+for list in $(awk '$2 == "ListBox" { print $1 }' "$layout"); do
     [ -z "$(items_of "$work/cleared.set" "$list")" ] ||
         fail "$list still had items after Clear All Lists"
 done

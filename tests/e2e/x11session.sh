@@ -3,7 +3,9 @@
 # starts Xvfb and the program, answers the greeting and finds the main window ($main, of
 # $WIDTH x $HEIGHT pixels). Everything ends and is removed on exit.
 #
-# Before sourcing: program=PATH_TO_QUORVANE. Exits 77 (skipped) when Xvfb or xdotool is missing.
+# Before sourcing: program=PATH_TO_QUORVANE and layout=WINDOW_LAYOUT, the file the build writes
+# from the window's table (one line per control: "name kind left top width height" in twips
+# from the window's corner). Exits 77 (skipped) when Xvfb or xdotool is missing.
 
 for tool in Xvfb xdotool; do
     if ! command -v "$tool" >/dev/null 2>&1; then
@@ -11,6 +13,8 @@ for tool in Xvfb xdotool; do
         exit 77
     fi
 done
+
+[ -s "$layout" ] || { echo "FAIL: no window layout at $layout" >&2; exit 1; }
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/quorvane-e2e.XXXXXX")
 xvfb_pid=""
@@ -88,23 +92,26 @@ main=$(timeout 20 xdotool search --sync --onlyvisible --name '^Quorvane - ' 2>/d
 [ -n "$main" ] || fail "the main window did not appear"
 
 # The layout is in twips; the window rounds every position and size to whole pixels of its
-# screen on its own, so do the same with the scale that its client width (7635 twips) shows.
+# screen on its own, so do the same with the scale that its client width shows.
 eval "$(xdotool getwindowgeometry --shell "$main")"
 [ "$WIDTH" -gt 0 ] || fail "the main window has no width"
-px() { echo $((($1 * WIDTH * 2 + 7635) / (7635 * 2))); }
+client_width=$(awk '$1 == "client" { print $5 }' "$layout")
+px() { echo $((($1 * WIDTH * 2 + client_width) / (client_width * 2))); }
 
-# Clicks the control at left,top (width x height) in the frame at frame_left,frame_top, then
-# moves the pointer off every control, so that no tooltip covers the next one.
-press() { # frame_left frame_top left top width height
-    x=$(($(px "$1") + $(px "$3") + $(px "$5") / 2))
-    y=$(($(px "$2") + $(px "$4") + $(px "$6") / 2))
+# Clicks the named control at its centre, then moves the pointer off every control, so that no
+# tooltip covers the next one.
+press() { # control
+    set -- $(awk -v name="$1" '$1 == name { print $3, $4, $5, $6 }' "$layout")
+    [ $# -eq 4 ] || fail "no control of that name in $layout"
+    x=$(($(px "$1") + $(px "$3") / 2))
+    y=$(($(px "$2") + $(px "$4") / 2))
     xdotool mousemove --window "$main" --sync "$x" "$y" click 1 \
         mousemove --window "$main" --sync 1 1
 }
-press_add() { press 120 0 2040 1680 735 255; }        # Frame1, Command6
-press_clear_all() { press 120 4920 120 240 1215 180; } # frame7, Command17
-press_save() { press 120 4920 120 480 1815 180; }      # frame7, Command20
-press_load() { press 120 4920 120 720 1935 180; }      # frame7, Command21
+press_add() { press Command6; }       # "add"
+press_clear_all() { press Command17; } # "Clear All Lists"
+press_save() { press Command20; }      # "Save everything you see."
+press_load() { press Command21; }      # "Load previous saved saved"
 
 # A save replaces the file by renaming a new one over it, so a finished save shows as a file
 # with another inode than before.

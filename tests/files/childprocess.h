@@ -16,6 +16,17 @@
 
 namespace quorvane::test {
 
+// The user a child of asOtherUser runs as: nobody when this one is root, otherwise this one.
+struct User {
+    uid_t uid;
+    gid_t gid;
+};
+inline User childUser() {
+    if (::geteuid() != 0)
+        return {::geteuid(), ::getegid()};
+    const passwd* nobody = ::getpwnam("nobody");
+    return {nobody ? nobody->pw_uid : 65534, nobody ? nobody->pw_gid : 65534};
+}
 struct ChildOptions {
     bool asOtherUser = false;     // as root: become nobody, real and effective user alike
     long long fileSizeLimit = -1; // bytes; -1 for none
@@ -34,10 +45,9 @@ inline QStringList runInChild(const ChildOptions& options,
         ::close(channel[0]);
         bool ready = true;
         if (options.asOtherUser && ::geteuid() == 0) {
-            const passwd* nobody = ::getpwnam("nobody");
-            const uid_t uid = nobody ? nobody->pw_uid : 65534;
-            const gid_t gid = nobody ? nobody->pw_gid : 65534;
-            ready = ::setgroups(0, nullptr) == 0 && ::setgid(gid) == 0 && ::setuid(uid) == 0;
+            const User other = childUser();
+            ready = ::setgroups(0, nullptr) == 0 && ::setgid(other.gid) == 0 &&
+                    ::setuid(other.uid) == 0;
         }
         if (ready && options.fileSizeLimit >= 0) {
             std::signal(SIGXFSZ, SIG_IGN);
@@ -66,7 +76,6 @@ inline QStringList runInChild(const ChildOptions& options,
     return QString::fromUtf8(in).split(u'\n');
 }
 
-// The user id the child of asOtherUser runs as.
 inline uid_t otherUserId() {
     const passwd* nobody = ::getpwnam("nobody");
     return nobody ? nobody->pw_uid : 65534;

@@ -4,6 +4,7 @@
 // disk under SaveListToPath and SaveTwoLists, line ends and code pages of form-state files)
 // are not repeated here.
 
+#include "childprocess.h"
 #include "filehelpers.h"
 #include "formstate.h"
 #include "formstatefile.h"
@@ -14,15 +15,12 @@
 
 #include <csignal>
 #include <functional>
-#include <grp.h>
-#include <pwd.h>
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace quorvane::test {
@@ -49,51 +47,10 @@ struct StateForm {
     MemoryListBox& list = form.addList(QStringLiteral("List3"));
 };
 
-// The user that runAsOtherUser runs as: this one, or nobody when this one is root.
-struct User {
-    uid_t uid;
-    gid_t gid;
-};
-User childUser() {
-    if (::geteuid() != 0)
-        return {::geteuid(), ::getegid()};
-    const passwd* nobody = ::getpwnam("nobody");
-    return {nobody ? nobody->pw_uid : 65534, nobody ? nobody->pw_gid : 65534};
-}
-
 // Runs work in a child process that is not root, since root opens every file whatever its
-// mode: as root the child becomes nobody, real and effective user alike. Gives what work
-// returned, or a line saying why it could not run.
+// mode. Gives what work returned, or a line saying why it could not run.
 QStringList runAsOtherUser(const std::function<QStringList()>& work) {
-    const auto [uid, gid] = childUser();
-    int channel[2];
-    if (::pipe(channel) != 0)
-        return {QStringLiteral("no pipe")};
-    const pid_t child = ::fork();
-    if (child < 0)
-        return {QStringLiteral("no child process")};
-    if (child == 0) {
-        ::close(channel[0]);
-        const bool other = ::geteuid() != 0 || (::setgroups(0, nullptr) == 0 &&
-                                                ::setgid(gid) == 0 && ::setuid(uid) == 0);
-        const QByteArray out = other ? work().join(u'\n').toUtf8() : "cannot leave root";
-        for (qsizetype done = 0; done < out.size();) {
-            const ssize_t wrote = ::write(channel[1], out.constData() + done, out.size() - done);
-            if (wrote <= 0)
-                break;
-            done += wrote;
-        }
-        ::_exit(0);
-    }
-    ::close(channel[1]);
-    QByteArray in;
-    char buffer[4096];
-    for (ssize_t got; (got = ::read(channel[0], buffer, sizeof buffer)) > 0;)
-        in.append(buffer, got);
-    ::close(channel[0]);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    return QString::fromUtf8(in).split(u'\n');
+    return runInChild({.asOtherUser = true}, work);
 }
 
 // A file size limit makes writes fail partway, as a full disk would.
@@ -168,9 +125,9 @@ QStringList saveAllFormats(const QString& folder) {
     ListTools::SaveList(QDir(folder).filePath(QStringLiteral("list.lst")), list);
     ListTools::SaveListToPath(QDir(folder).filePath(QStringLiteral("list.lst")), list);
     ListTools::SaveTwoLists(list, list, QDir(folder).filePath(QStringLiteral("pairs.txt")));
-    ScriptedMessages saving({});
+    ScriptedMessageBox saving;
     ListTools::SaveFormState(form, folder, saving);
-    return saving.texts;
+    return saving.texts();
 }
 
 const QStringList savedFiles{"list.lst", "pairs.txt", "frmmain.set"};
@@ -225,9 +182,9 @@ private slots:
                                         "\r\nList\0Box\r\nList3\r\n|<->|\r\n"));
         StateForm state;
         state.list.AddItem(QStringLiteral("kept"));
-        ScriptedMessages messages({});
+        ScriptedMessageBox messages;
         ListTools::LoadFormState(state.form, m_dir->path(), messages);
-        QCOMPARE(messages.texts, QStringList{});
+        QCOMPARE(messages.texts(), QStringList{});
         QCOMPARE(state.text.Text(), "x" + nul + "y");
         QCOMPARE(state.list.items(), QStringList{"kept"});
     }
@@ -262,9 +219,9 @@ private slots:
 
         writeBytes(statePath(), crlf({"TextBox", "Text1", "StartText", bytes, "EndText", "|<->|"}));
         StateForm state;
-        ScriptedMessages messages({});
+        ScriptedMessageBox messages;
         ListTools::LoadFormState(state.form, m_dir->path(), messages);
-        QCOMPARE(messages.texts, QStringList{});
+        QCOMPARE(messages.texts(), QStringList{});
         QCOMPARE(state.text.Text(), text);
     }
 
@@ -298,14 +255,14 @@ private slots:
 
         writeBytes(statePath(), lines({"TextBox", "Text1", "StartText", "x", "EndText", "|<->|"}));
         StateForm state;
-        ScriptedMessages messages({});
+        ScriptedMessageBox messages;
         ListTools::LoadFormState(state.form, m_dir->path(), messages);
         if (formStateLines) {
-            QCOMPARE(messages.texts, QStringList{});
+            QCOMPARE(messages.texts(), QStringList{});
             QCOMPARE(state.text.Text(), QStringLiteral("x"));
         } else {
             // The whole file is the kind line; the name line is past the end.
-            QCOMPARE(messages.texts,
+            QCOMPARE(messages.texts(),
                      QStringList{"Error in LoadFormState. Input past end of file, Number=62"});
             QCOMPARE(state.text.Text(), QStringLiteral("before"));
         }
@@ -373,14 +330,14 @@ private slots:
         writeBytes(statePath(), text);
         text.clear();
         StateForm state;
-        ScriptedMessages messages({}, MessageBox::Answer(answer));
+        ScriptedMessageBox messages({}, MessageBox::Answer(answer));
         ListTools::LoadFormState(state.form, m_dir->path(), messages);
         const int refused = count - kept;
         const bool goesOn = answer == MessageBox::Ignore || refused == 0;
-        QCOMPARE(messages.texts.size(), goesOn ? refused : 1);
+        QCOMPARE(messages.texts().size(), goesOn ? refused : 1);
         if (refused > 0)
-            QCOMPARE(messages.texts.first(), QStringLiteral("Error in LoadFormState. The list is "
-                                                            "full (32767 items), Number=7"));
+            QCOMPARE(messages.texts().first(), QStringLiteral("Error in LoadFormState. The list is "
+                                                              "full (32767 items), Number=7"));
         QVERIFY(state.list.items() == lines);
         QCOMPARE(state.list.ListIndex(), goesOn ? 0 : -1);
         QCOMPARE(state.text.Text(), goesOn ? QStringLiteral("after") : QStringLiteral("before"));
@@ -408,21 +365,21 @@ private slots:
             ListTools::LoadListFromPath(path("list.lst"), list, yield);
             ListTools::LoadTwoLists(left, right, path("pairs.txt"));
             StateForm state;
-            ScriptedMessages loading({});
+            ScriptedMessageBox loading;
             ListTools::LoadFormState(state.form, m_dir->path(), loading);
 
             MemoryListBox items(QStringLiteral("List2"));
             items.AddItem(QStringLiteral("new"));
             ListTools::SaveList(path("list.lst"), items);
             ListTools::SaveTwoLists(items, items, path("pairs.txt"));
-            ScriptedMessages saving({});
+            ScriptedMessageBox saving;
             ListTools::SaveFormState(state.form, m_dir->path(), saving);
             return QStringList{QStringLiteral("items %1 %2 %3")
                                    .arg(list.ListCount())
                                    .arg(left.ListCount())
                                    .arg(right.ListCount()),
                                QStringLiteral("text ") + state.text.Text()} +
-                   loading.texts + saving.texts;
+                   loading.texts() + saving.texts();
         });
         if (seen == QStringList{"readable"})
             QSKIP("the files stay readable to this user");
@@ -550,7 +507,7 @@ private slots:
             const QString file = QDir(folder).filePath(name);
             const QByteArray bytes = readBytes(file);
             if (!hasFiles) {
-                QCOMPARE(bytes, QByteArray("<unreadable>"));
+                QCOMPARE(bytes, QByteArray("<missing>"));
                 continue;
             }
             QVERIFY2(bytes == old || (!forbidden && bytes == newBytes[name]),
@@ -581,10 +538,10 @@ private slots:
         writeBytes(statePath(), crlf({"TextBox", "Text1", "StartText", "new", "EndText", "|<->|"}));
         StateForm state;
         VanishingFile file;
-        ScriptedMessages messages({MessageBox::Retry});
+        ScriptedMessageBox messages({MessageBox::Retry});
         ListTools::LoadFormState(state.form, m_dir->path(), messages, file);
         QCOMPARE(
-            messages.texts,
+            messages.texts(),
             QStringList(2, QStringLiteral("Error in LoadFormState. File not found, Number=53")));
         QCOMPARE(state.text.Text(), QStringLiteral("before"));
 
@@ -631,14 +588,14 @@ private slots:
         const QStringList before = entries(m_dir->path());
 
         StateForm state;
-        ScriptedMessages loading({});
+        ScriptedMessageBox loading;
         ListTools::LoadFormState(state.form, m_dir->path(), loading);
-        QCOMPARE(loading.texts, QStringList{});
+        QCOMPARE(loading.texts(), QStringList{});
         QCOMPARE(state.text.Text(), QStringLiteral("before"));
         if (saves) {
-            ScriptedMessages saving({});
+            ScriptedMessageBox saving;
             ListTools::SaveFormState(state.form, m_dir->path(), saving);
-            QCOMPARE(saving.texts,
+            QCOMPARE(saving.texts(),
                      QStringList{"Error in SaveFormState. Path/File access error, Number=75"});
         }
         QCOMPARE(typeAt(statePath()), type);
@@ -664,7 +621,7 @@ private slots:
         StateForm state;
         for (int i = 0; i < 1000; ++i)
             state.list.AddItem(QStringLiteral("a longer item %1").arg(i));
-        ScriptedMessages messages(answers, MessageBox::Abort);
+        ScriptedMessageBox messages(answers, MessageBox::Abort);
         {
             FileSizeLimit limit(4096);
             QVERIFY(limit.isSet());
@@ -675,7 +632,7 @@ private slots:
         }
         QCOMPARE(readBytes(target), old);
         QCOMPARE(entries(m_dir->path()), QStringList{QFileInfo(target).fileName()});
-        QCOMPARE(messages.texts,
+        QCOMPARE(messages.texts(),
                  QStringList(answers.size(),
                              QStringLiteral("Error in SaveFormState. Disk full, Number=61")));
     }

@@ -1,4 +1,5 @@
 #include "failure.h"
+#include "filebytes.h"
 #include "formsnapshot.h"
 #include "formstate.h"
 #include "formstatefile.h"
@@ -6,6 +7,9 @@
 #include "mainformfixture.h"
 #include "memoryform.h"
 #include "messagebox.h"
+#include "scriptedmessagebox.h"
+#include "panelrules.h"
+#include "startcontents.h"
 
 #include <functional>
 #include <QDir>
@@ -19,24 +23,6 @@ namespace {
 
 using ListTools::LoadFormState;
 using ListTools::SaveFormState;
-
-// Answers boxes from a script and records what they showed. Once the script is used up it
-// answers Abort, so a routine that keeps failing still ends.
-class ScriptedMessages : public MessageBox {
-public:
-    explicit ScriptedMessages(QList<int> script = {})
-        : m_script(std::move(script)) {}
-    Answer show(const QString& text, Buttons buttons) override {
-        texts.append(text);
-        allAbortRetryIgnore = allAbortRetryIgnore && buttons == AbortRetryIgnore;
-        return m_script.isEmpty() ? Abort : static_cast<Answer>(m_script.takeFirst());
-    }
-    QStringList texts;
-    bool allAbortRetryIgnore = true;
-
-private:
-    QList<int> m_script;
-};
 
 // The real file with chosen operations made to fail a number of times.
 class FailingFile : public FormStateFile {
@@ -78,19 +64,6 @@ private:
     int m_commitCalls = 0;
 };
 
-QByteArray readBytes(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return "<missing>";
-    return file.readAll();
-}
-
-void writeBytes(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
-
 QByteArray crlfLines(const QStringList& lines) {
     QByteArray out;
     for (const QString& line : lines)
@@ -107,23 +80,10 @@ QStringList textRecord(const QString& name, const QString& text) {
     return {"TextBox", name, "StartText", text, "EndText", "|<->|"};
 }
 
-// The pair mirror of the two-list panel: a new current item in one list becomes current at
-// the same index in the other, where it has one.
+// The pair mirror of the two-list panel, wired as the panel wires it.
 void wirePairMirror(MainFormFixture& main) {
-    ListBox& left = main.list(QStringLiteral("List3"));
-    ListBox& right = main.list(QStringLiteral("List4"));
-    left.setClickHandler([&] {
-        try {
-            right.setSelected(left.ListIndex(), true);
-        } catch (const Failure&) {
-        }
-    });
-    right.setClickHandler([&] {
-        try {
-            left.setSelected(right.ListIndex(), true);
-        } catch (const Failure&) {
-        }
-    });
+    PanelRules::keepCurrentItemsInStep(main.list(QStringLiteral("List3")),
+                                       main.list(QStringLiteral("List4")));
 }
 
 // Everything a load could bring back, taken away.
@@ -178,32 +138,29 @@ private slots:
 
     void saveAtStartup() {
         MainFormFixture main;
-        ScriptedMessages messages;
+        ScriptedMessageBox messages;
         SaveFormState(main.form, dir(), messages);
-        QVERIFY(messages.texts.isEmpty());
+        QVERIFY(messages.texts().isEmpty());
 
         const QByteArray bytes = readBytes(path());
         QVERIFY(bytes.startsWith("ListBox\r\nList10\r\n\r\nStartList\r\nEndList\r\n-1\r\n|<->|\r\n"
                                  "ListBox\r\nList9\r\n\r\nStartList\r\nEndList\r\n-1\r\n|<->|\r\n"
                                  "ListBox\r\nList8\r\n\r\nStartList\r\n0\r\n1\r\n2\r\nwhuzup\r\n"
                                  "EndList\r\n-1\r\n|<->|\r\n"));
-        const QStringList expected =
-            listRecord("List10", {}) + listRecord("List9", {}) +
-            listRecord("List8", {"0", "1", "2", "whuzup"}) + listRecord("List7", list7Items()) +
-            textRecord("Text5", "search top list for a string to add to bottom") +
-            listRecord("List6", {"drag n droped"}) +
-            listRecord("List5", {"drag n drop", "drag n drop 2", "drag n drop 3"}) +
-            textRecord("Text4", "") + textRecord("Text3", "") + listRecord("List4", {"pw", "pw2"}) +
-            listRecord("List3", {"zr", "zr2"}) + textRecord("Text2", "file path to save/load") +
-            listRecord("List2", {"test", "test2", "test3"}) +
-            listRecord("list1", {"01", "02", "03", "04", "05", "06", "07", "08", "09", "10"}) +
-            textRecord("Text1", "add to list");
+        // Every list and text box in creation order, as the window's table has them.
+        QStringList expected;
+        for (const ControlDesign& design : WindowDesign::controls()) {
+            if (design.kind == ControlDesign::Kind::ListBox)
+                expected += listRecord(design.name, WindowDesign::itemsAfterLoad(design));
+            if (design.kind == ControlDesign::Kind::TextBox)
+                expected += textRecord(design.name, design.caption);
+        }
         QCOMPARE(bytes, crlfLines(expected));
     }
 
     void otherKindsAndSharedNames() {
         SmallForm small;
-        ScriptedMessages messages;
+        ScriptedMessageBox messages;
         SaveFormState(small.form, dir(), messages);
         QCOMPARE(
             readBytes(dir() + QStringLiteral("/frmsmall.set")),
@@ -225,7 +182,7 @@ private slots:
         lastTwin.setText(QStringLiteral("changed"));
 
         LoadFormState(small.form, dir(), messages);
-        QVERIFY(messages.texts.isEmpty());
+        QVERIFY(messages.texts().isEmpty());
         QCOMPARE(check.state(), 1);
         QVERIFY(option.isOn());
         QCOMPARE(small.combo.Text(), QStringLiteral("typed"));
@@ -257,10 +214,10 @@ private slots:
         MainFormFixture main;
         ListTools::ClearAllLists(main.form);
         const QStringList before = snapshot(main.form);
-        ScriptedMessages messages;
+        ScriptedMessageBox messages;
         LoadFormState(main.form, directory, messages);
         QCOMPARE(snapshot(main.form), before);
-        QVERIFY(messages.texts.isEmpty());
+        QVERIFY(messages.texts().isEmpty());
     }
 
     void roundTrip_data() {
@@ -287,12 +244,12 @@ private slots:
         main.list(QStringLiteral("list1")).setListIndex(10);
         const QStringList saved = snapshot(main.form);
 
-        ScriptedMessages messages;
+        ScriptedMessageBox messages;
         SaveFormState(main.form, dir(), messages);
         QVERIFY(readBytes(path()).contains("StartText\r\n" + textBytes + "\r\nEndText"));
         scramble(main);
         LoadFormState(main.form, dir(), messages);
-        QVERIFY(messages.texts.isEmpty());
+        QVERIFY(messages.texts().isEmpty());
         if (!text.contains(QLatin1Char('\r')))
             QCOMPARE(snapshot(main.form), saved);
         else
@@ -303,7 +260,7 @@ private slots:
         MainFormFixture main;
         main.text(QStringLiteral("Text4")).setText(QStringLiteral("é\r\n"));
         main.list(QStringLiteral("List8")).setListIndex(3);
-        ScriptedMessages messages;
+        ScriptedMessageBox messages;
         SaveFormState(main.form, dir(), messages);
         const QByteArray first = readBytes(path());
         SaveFormState(main.form, dir(), messages);
@@ -332,14 +289,14 @@ private slots:
         QFETCH(QString, loaded);
         MainFormFixture main;
         main.text(QStringLiteral("Text5")).setText(saved);
-        ScriptedMessages messages;
+        ScriptedMessageBox messages;
         SaveFormState(main.form, dir(), messages);
         scramble(main);
         LoadFormState(main.form, dir(), messages);
         QCOMPARE(main.text(QStringLiteral("Text5")).Text(), loaded);
         // The records after it are still read.
         QCOMPARE(main.list(QStringLiteral("List6")).ListCount(), 1);
-        QVERIFY(messages.texts.isEmpty());
+        QVERIFY(messages.texts().isEmpty());
     }
 
     void emptyItemLost_data() {
@@ -360,13 +317,13 @@ private slots:
         for (const char* item : {"a", "", "b"})
             list.AddItem(QString::fromLatin1(item));
         list.setListIndex(static_cast<ListBox::Index>(savedIndex));
-        ScriptedMessages messages({MessageBox::Ignore});
+        ScriptedMessageBox messages({MessageBox::Ignore});
         SaveFormState(main.form, dir(), messages);
         scramble(main);
         LoadFormState(main.form, dir(), messages);
         QCOMPARE(list.items(), QStringList({"a", "b"}));
         QCOMPARE(int(list.ListIndex()), loadedIndex);
-        QCOMPARE(messages.texts, boxes);
+        QCOMPARE(messages.texts(), boxes);
         // Ignore goes on: the list after it is loaded.
         QCOMPARE(main.list(QStringLiteral("List8")).ListCount(), 4);
     }
@@ -379,11 +336,11 @@ private slots:
         for (const char* item : {"a", "b", "EndList", "1", "c"})
             list8.AddItem(QString::fromLatin1(item));
         main.list(QStringLiteral("List9")).AddItem(QStringLiteral("|<->|"));
-        ScriptedMessages messages;
+        ScriptedMessageBox messages;
         SaveFormState(main.form, dir(), messages);
         scramble(main);
         LoadFormState(main.form, dir(), messages);
-        QVERIFY(messages.texts.isEmpty());
+        QVERIFY(messages.texts().isEmpty());
 
         QCOMPARE(main.text(QStringLiteral("Text5")).Text(), QStringLiteral("one"));
         // "EndList" ends the items; the item after it is read as the index line.
@@ -410,9 +367,9 @@ private slots:
                                "List2", "StartText", "no", "EndText", "|<->|", "TextBox", "text4",
                                "StartText", "names match with case", "EndText", "|<->|", "TextBox",
                                "Text5", "StartText", "loaded", "EndText", "|<->|"}));
-        ScriptedMessages messages;
+        ScriptedMessageBox messages;
         LoadFormState(main.form, dir(), messages);
-        QVERIFY(messages.texts.isEmpty());
+        QVERIFY(messages.texts().isEmpty());
 
         QStringList expected = before;
         expected.replaceInStrings(QStringLiteral("Text1:text=add to list"),
@@ -444,9 +401,9 @@ private slots:
         QFETCH(QString, text);
         MainFormFixture main;
         writeBytes(path(), content);
-        ScriptedMessages messages;
+        ScriptedMessageBox messages;
         LoadFormState(main.form, dir(), messages);
-        QVERIFY(messages.texts.isEmpty());
+        QVERIFY(messages.texts().isEmpty());
         QCOMPARE(main.text(QStringLiteral("Text1")).Text(), text);
     }
 
@@ -484,16 +441,16 @@ private slots:
         MemoryListBox& list = form.addList(QStringLiteral("List1"));
         writeBytes(path(), crlfLines(QStringList{"ListBox", "List1", "", "StartList", "a", "b", "c",
                                                  "d", "e", "f", "EndList", line, "|<->|"}));
-        ScriptedMessages messages({MessageBox::Ignore});
+        ScriptedMessageBox messages({MessageBox::Ignore});
         LoadFormState(form, dir(), messages);
         QCOMPARE(list.ListCount(), 6);
         if (index == -2) {
             QCOMPARE(list.ListIndex(), -1);
-            QCOMPARE(messages.texts,
+            QCOMPARE(messages.texts(),
                      QStringList{"Error in LoadFormState. Invalid property value, Number=380"});
         } else {
             QCOMPARE(int(list.ListIndex()), index);
-            QVERIFY(messages.texts.isEmpty());
+            QVERIFY(messages.texts().isEmpty());
         }
     }
 
@@ -520,11 +477,11 @@ private slots:
         writeBytes(dir() + QStringLiteral("/frmsmall.set"),
                    crlfLines({kind, name, value, "|<->|", "ComboBox", "Combo1", "later",
                               "StartList", "z", "EndList", "|<->|"}));
-        ScriptedMessages messages({MessageBox::Retry, MessageBox::Ignore});
+        ScriptedMessageBox messages({MessageBox::Retry, MessageBox::Ignore});
         LoadFormState(small.form, dir(), messages);
         const QString box =
             QStringLiteral("Error in LoadFormState. Invalid property value, Number=380");
-        QCOMPARE(messages.texts, QStringList({box, box}));
+        QCOMPARE(messages.texts(), QStringList({box, box}));
         QCOMPARE(snapshot(small.form).mid(0, 3), before.mid(0, 3));
         QCOMPARE(small.combo.Text(), QStringLiteral("later"));
         QCOMPARE(small.combo.List(0), QStringLiteral("z"));
@@ -535,7 +492,7 @@ private slots:
         MemoryListBox& list8 = main.list(QStringLiteral("List8"));
         list8.setListIndex(1);
         ListTools::add1(main.list(QStringLiteral("List9")));
-        ScriptedMessages messages;
+        ScriptedMessageBox messages;
         SaveFormState(main.form, dir(), messages);
         ListTools::ClearAllLists(main.form);
 
@@ -564,14 +521,14 @@ private slots:
         MainFormFixture main;
         main.list(QStringLiteral("List4")).setListIndex(static_cast<ListBox::Index>(savedList4));
         main.list(QStringLiteral("List3")).setListIndex(static_cast<ListBox::Index>(savedList3));
-        ScriptedMessages messages;
+        ScriptedMessageBox messages;
         SaveFormState(main.form, dir(), messages);
         wirePairMirror(main);
         scramble(main);
         LoadFormState(main.form, dir(), messages);
         QCOMPARE(int(main.list(QStringLiteral("List3")).ListIndex()), savedList3);
         QCOMPARE(int(main.list(QStringLiteral("List4")).ListIndex()), loadedList4);
-        QVERIFY(messages.texts.isEmpty());
+        QVERIFY(messages.texts().isEmpty());
     }
 
     void fullLists() {
@@ -585,11 +542,11 @@ private slots:
                 list.AddItem(item);
             list.setListIndex(ListBox::MaxCount - 1);
         }
-        ScriptedMessages messages;
+        ScriptedMessageBox messages;
         SaveFormState(main.form, dir(), messages);
         scramble(main);
         LoadFormState(main.form, dir(), messages);
-        QVERIFY(messages.texts.isEmpty());
+        QVERIFY(messages.texts().isEmpty());
         QCOMPARE(main.list(QStringLiteral("List9")).items(), items);
         QCOMPARE(main.list(QStringLiteral("List10")).ListIndex(), ListBox::MaxCount - 1);
     }
@@ -631,10 +588,10 @@ private slots:
             QVERIFY(QDir(dir()).mkdir(QStringLiteral("frmmain.set")));
         }
         MainFormFixture main;
-        ScriptedMessages messages(answers);
+        ScriptedMessageBox messages(ScriptedMessageBox::answers(answers));
         SaveFormState(main.form, directory, messages);
-        QCOMPARE(messages.texts, boxes);
-        QVERIFY(messages.allAbortRetryIgnore);
+        QCOMPARE(messages.texts(), boxes);
+        QVERIFY(messages.allAbortRetryIgnore());
         QCOMPARE(readBytes(dir() + QStringLiteral("/plain")),
                  setup == 0 ? "plain\r\n" : "<missing>");
         QCOMPARE(QFileInfo(path()).isDir(), setup == 1);
@@ -673,7 +630,7 @@ private slots:
         QFETCH(QString, box);
         QFETCH(QString, result);
         MainFormFixture main;
-        ScriptedMessages quiet;
+        ScriptedMessageBox quiet;
         SaveFormState(main.form, dir(), quiet);
         const QByteArray complete = readBytes(path());
         const QByteArray old = "old state\r\n";
@@ -688,10 +645,10 @@ private slots:
         }
         if (step == QLatin1String("commit"))
             file.commitFailures = failures;
-        ScriptedMessages messages(answers);
+        ScriptedMessageBox messages(ScriptedMessageBox::answers(answers));
         SaveFormState(main.form, dir(), messages, file);
 
-        QCOMPARE(messages.texts, QStringList(answers.size(), box));
+        QCOMPARE(messages.texts(), QStringList(answers.size(), box));
         QByteArray expected = result == QLatin1String("old") ? old : complete;
         if (result == QLatin1String("new without line 3")) // List10's empty Text line
             expected.replace("ListBox\r\nList10\r\n\r\n", "ListBox\r\nList10\r\n");
@@ -721,9 +678,9 @@ private slots:
             else
                 QVERIFY(QDir(dir()).rmdir(QStringLiteral("frmmain.set")));
         };
-        ScriptedMessages messages(answers);
+        ScriptedMessageBox messages(ScriptedMessageBox::answers(answers));
         SaveFormState(main.form, dir(), messages, file);
-        QCOMPARE(messages.texts, boxes);
+        QCOMPARE(messages.texts(), boxes);
         QCOMPARE(QFileInfo(path()).isFile(), written);
         QCOMPARE(QFileInfo(path()).isDir(), !written);
         QCOMPARE(QDir(dir()).entryList(QDir::Files | QDir::Hidden),
@@ -752,16 +709,16 @@ private slots:
         QFETCH(bool, loaded);
         MainFormFixture main;
         const QStringList saved = snapshot(main.form);
-        ScriptedMessages quiet;
+        ScriptedMessageBox quiet;
         SaveFormState(main.form, dir(), quiet);
         scramble(main);
         const QStringList scrambled = snapshot(main.form);
 
         FailingFile file;
         file.readFailures = 1;
-        ScriptedMessages messages(answers);
+        ScriptedMessageBox messages(ScriptedMessageBox::answers(answers));
         LoadFormState(main.form, dir(), messages, file);
-        QCOMPARE(messages.texts, boxes);
+        QCOMPARE(messages.texts(), boxes);
         QCOMPARE(snapshot(main.form), loaded ? saved : scrambled);
     }
 
@@ -802,10 +759,10 @@ private slots:
         QFETCH(QString, state);
         MainFormFixture main;
         writeBytes(path(), crlfLines(listRecord("List10", {"first"}) + lines));
-        ScriptedMessages messages(answers);
+        ScriptedMessageBox messages(ScriptedMessageBox::answers(answers));
         LoadFormState(main.form, dir(), messages);
         // One box per failure, the last one answered Abort.
-        QCOMPARE(messages.texts,
+        QCOMPARE(messages.texts(),
                  QStringList(
                      answers.size() + 1,
                      QStringLiteral("Error in LoadFormState. Input past end of file, Number=62")));

@@ -265,9 +265,9 @@ private slots:
         MemoryTextBox& box = form.add<MemoryTextBox>(QStringLiteral("Text1"), "before");
         MemoryListBox& list = form.addList(QStringLiteral("List3"));
         list.AddItem(QStringLiteral("kept"));
-        ScriptedMessages messages({}, MessageBox::Ignore);
+        ScriptedMessageBox messages({}, MessageBox::Ignore);
         ListTools::LoadFormState(form, m_dir->path(), messages);
-        QCOMPARE(messages.texts, boxes);
+        QCOMPARE(messages.texts(), boxes);
         QCOMPARE(list.items(), items);
         QCOMPARE(box.Text(), text);
     }
@@ -281,9 +281,9 @@ private slots:
             MemoryForm form(QStringLiteral("frmmain"));
             form.add<MemoryTextBox>(QStringLiteral("Text1"), "before");
             SwappedForFifo file;
-            ScriptedMessages messages({MessageBox::Abort});
+            ScriptedMessageBox messages({MessageBox::Abort});
             ListTools::LoadFormState(form, m_dir->path(), messages, file);
-            return messages.texts;
+            return messages.texts();
         });
         QCOMPARE(seen, QStringList{"Error in LoadFormState. Path/File access error, Number=75"});
     }

@@ -63,9 +63,9 @@ QStringList save(Format format, qsizetype size, const QString& path) {
         return {};
     case Format::FormState: {
         SizedForm sized(size);
-        ScriptedMessages messages({}, MessageBox::Abort);
+        ScriptedMessageBox messages({}, MessageBox::Abort);
         ListTools::SaveFormState(sized.form, QFileInfo(path).path(), messages);
-        return messages.texts;
+        return messages.texts();
     }
     }
     return {};

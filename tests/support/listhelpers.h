@@ -13,4 +13,11 @@ inline QStringList itemsOf(const ListBox& list) {
     return out;
 }
 
+// Empties list, then adds items in turn (a sorted list puts each in its place).
+inline void fill(ListBox& list, const QStringList& items) {
+    list.Clear();
+    for (const QString& item : items)
+        list.AddItem(item);
+}
+
 } // namespace quorvane::test

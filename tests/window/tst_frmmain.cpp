@@ -1,6 +1,7 @@
 #include "startcontents.h"
 #include "windowfixture.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QDir>
 #include <QFontInfo>
@@ -53,18 +54,8 @@ private slots:
     void startContents_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QStringList>("items");
-        QTest::newRow("list1") << "list1" << QStringList{"01", "02", "03", "04", "05",
-                                                         "06", "07", "08", "09", "10"};
-        QTest::newRow("List2") << "List2" << QStringList{"test", "test2", "test3"};
-        QTest::newRow("List3") << "List3" << QStringList{"zr", "zr2"};
-        QTest::newRow("List4") << "List4" << QStringList{"pw", "pw2"};
-        QTest::newRow("List5") << "List5"
-                               << QStringList{"drag n drop", "drag n drop 2", "drag n drop 3"};
-        QTest::newRow("List6") << "List6" << QStringList{"drag n droped"};
-        QTest::newRow("List7") << "List7" << list7Items();
-        QTest::newRow("List8") << "List8" << QStringList{"0", "1", "2", "whuzup"};
-        QTest::newRow("List9") << "List9" << QStringList{};
-        QTest::newRow("List10") << "List10" << QStringList{};
+        for (const QString& name : WindowDesign::listNames())
+            QTest::newRow(qPrintable(name)) << name << startItems(name);
     }
     void startContents() {
         QFETCH(QString, name);
@@ -461,35 +452,104 @@ private slots:
         QCOMPARE(viewport->grab().toImage(), unfocused);
     }
 
+    // A screen reader calls a list under a label by the label's text, the others by their
+    // panel's purpose and their place in it.
     void listsAreNamedByTheirPanel_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("accessibleName");
         QTest::newRow("list1") << "list1"
-                               << "function set 1 (misc) list1";
+                               << "function set 1, list";
         QTest::newRow("List2") << "List2"
-                               << "function set 2 ( save and load) List2";
+                               << "function set 2, list";
         QTest::newRow("List3") << "List3"
-                               << "function set 3 (two listbox's) List3";
+                               << "listbox one:";
         QTest::newRow("List4") << "List4"
-                               << "function set 3 (two listbox's) List4";
+                               << "listbox two:";
         QTest::newRow("List5") << "List5"
-                               << "function set 4 (list to list) List5";
+                               << "function set 4, top list";
         QTest::newRow("List6") << "List6"
-                               << "function set 4 (list to list) List6";
+                               << "function set 4, bottom list";
         QTest::newRow("List7") << "List7"
-                               << "horizontal scroll bar List7";
+                               << "horizontal scroll bar, list";
         QTest::newRow("List8") << "List8"
-                               << "click for a msgbox List8";
+                               << "click for a msgbox, list";
         QTest::newRow("List9") << "List9"
-                               << "load sub from add1 List9";
+                               << "load sub from add1, list";
         QTest::newRow("List10") << "List10"
-                                << "load sub from add2 List10";
+                                << "load sub from add2, list";
     }
     void listsAreNamedByTheirPanel() {
         QFETCH(QString, name);
         QFETCH(QString, accessibleName);
         WindowFixture f;
         QCOMPARE(f.list(name).widget()->accessibleName(), accessibleName);
+    }
+
+    // What a screen reader reads: the window's accessibility tree, walked through QAccessible
+    // from the window down. Every list and text box is there under a name of its own, every
+    // button under its caption, every frame as a group under its caption, and the decorative
+    // boxes not at all.
+    void accessibilityTree() {
+        WindowFixture f;
+        QVERIFY(f.show());
+        QHash<QString, QAccessibleInterface*> nodes; // by object name
+        QList<QAccessibleInterface*> pending{QAccessible::queryAccessibleInterface(&f.window)};
+        while (!pending.isEmpty()) {
+            QAccessibleInterface* node = pending.takeFirst();
+            QVERIFY(node != nullptr && node->isValid());
+            QVERIFY(node->object() != nullptr);
+            if (!node->object()->objectName().isEmpty())
+                nodes.insert(node->object()->objectName(), node);
+            // A list's children are its items, not controls.
+            if (node->role() == QAccessible::List)
+                continue;
+            for (int k = 0; k < node->childCount(); ++k) {
+                QAccessibleInterface* child = node->child(k);
+                QVERIFY(child != nullptr);
+                QCOMPARE(node->indexOfChild(child), k);
+                QCOMPARE(child->parent()->object(), node->object());
+                pending << child;
+            }
+        }
+        using Kind = ControlDesign::Kind;
+        QSet<QString> spoken;
+        for (const ControlDesign& design : WindowDesign::controls()) {
+            QAccessibleInterface* node = nodes.value(design.name);
+            const QByteArray name = design.name.toUtf8();
+            switch (design.kind) {
+            case Kind::Box:
+            case Kind::CommonDialog:
+                QVERIFY2(node == nullptr, name);
+                continue;
+            case Kind::Frame:
+                QVERIFY2(node != nullptr, name);
+                QCOMPARE(node->role(), QAccessible::Grouping);
+                QCOMPARE(node->text(QAccessible::Name), design.caption);
+                continue;
+            case Kind::Label:
+                QVERIFY2(node != nullptr, name);
+                continue;
+            case Kind::CommandButton:
+                QVERIFY2(node != nullptr, name);
+                QCOMPARE(node->role(), QAccessible::Button);
+                QCOMPARE(node->text(QAccessible::Name), design.caption);
+                break;
+            case Kind::TextBox:
+                QVERIFY2(node != nullptr, name);
+                QCOMPARE(node->role(), QAccessible::EditableText);
+                QCOMPARE(node->text(QAccessible::Name), design.accessibleName);
+                break;
+            case Kind::ListBox:
+                QVERIFY2(node != nullptr, name);
+                QCOMPARE(node->role(), QAccessible::List);
+                QCOMPARE(node->text(QAccessible::Name), design.accessibleName);
+                break;
+            }
+            const QString spokenName = node->text(QAccessible::Name);
+            QVERIFY2(!spokenName.isEmpty(), name);
+            QVERIFY2(!spoken.contains(spokenName), qPrintable(spokenName));
+            spoken.insert(spokenName);
+        }
     }
 };
 

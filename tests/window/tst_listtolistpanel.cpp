@@ -148,6 +148,16 @@ private slots:
             << QStringList{"", "a", "A", "drag n droped"} << "" << (droped + QStringList{"a"});
         QTest::newRow("search text held by the item's end")
             << QStringList{"Mixed Case"} << "case" << (droped + QStringList{"Mixed Case"});
+        // Letter case is ignored by case folding, the same for every user: a final sigma is a
+        // sigma, and a dotted capital I stays apart from a plain i (lowering both would make
+        // it "i" and a combining dot, so "i" would find it).
+        QTest::newRow("final sigma by its capital")
+            << QStringList{"λόγος"} << "ΟΣ" << (droped + QStringList{"λόγος"});
+        QTest::newRow("final sigma by the small sigma")
+            << QStringList{"λόγος"} << "σ" << (droped + QStringList{"λόγος"});
+        QTest::newRow("dotted capital I is no i") << QStringList{"İstanbul"} << "i" << droped;
+        QTest::newRow("dotted capital I by itself")
+            << QStringList{"İstanbul"} << "İST" << (droped + QStringList{"İstanbul"});
     }
     void search() {
         QFETCH(QStringList, top);

@@ -48,7 +48,7 @@ private slots:
         WindowFixture f;
         QVERIFY(f.show());
         const QString file = f.dir.filePath("big.lst");
-        QVERIFY(writeFile(file, numberedLines(40'000, button == "Command13" ? "l%1:r%1" : "i%1")));
+        writeBytes(file, numberedLines(40'000, button == "Command13" ? "l%1:r%1" : "i%1"));
         for (const QString& clear : clears)
             f.press(clear);
         f.window.textBox("Text2").setText(file);
@@ -75,7 +75,7 @@ private slots:
         WindowFixture f;
         QVERIFY(f.show());
         const QString file = f.dir.filePath("fits.lst");
-        QVERIFY(writeFile(file, numberedLines(ListBox::MaxCount - 3, "i%1")));
+        writeBytes(file, numberedLines(ListBox::MaxCount - 3, "i%1"));
         f.window.textBox("Text2").setText(file);
         f.press("Command10");
         QCOMPARE(f.list("List2").ListCount(), ListBox::MaxCount);
@@ -101,8 +101,8 @@ private slots:
     // "*.*" in a filter lists files without a dot too, in Qt's own dialog.
     void allFilesListsEveryFile() {
         QTemporaryDir dir;
-        QVERIFY(writeFile(dir.filePath("README"), "x"));
-        QVERIFY(writeFile(dir.filePath("a.lst"), "x"));
+        writeBytes(dir.filePath("README"), "x");
+        writeBytes(dir.filePath("a.lst"), "x");
         QFileDialog dialog;
         dialog.setOption(QFileDialog::DontUseNativeDialog);
         QtFileDialog::configure(dialog, {"[Quorvane] Load", dir.path(), 4,

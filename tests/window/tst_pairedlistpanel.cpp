@@ -66,7 +66,7 @@ private slots:
         WindowFixture f;
         QVERIFY(f.show());
         if (!content.isNull())
-            QVERIFY(writeFile(f.dir.filePath(file), content));
+            writeBytes(f.dir.filePath(file), content);
         if (!file.isEmpty())
             f.dialogs.script = {QDir(f.dir.path()).filePath(file)};
         const QStringList filesBefore = QDir(f.dir.path()).entryList(QDir::NoDotAndDotDot);
@@ -127,7 +127,7 @@ private slots:
         const QString path = f.dir.filePath("pairs.txt");
         f.dialogs.script = {path, path};
         f.press("Command12");
-        QCOMPARE(bytesOf(path), QByteArray("zr:pw\r\nzr2:pw2\r\n"));
+        QCOMPARE(readBytes(path), QByteArray("zr:pw\r\nzr2:pw2\r\n"));
         f.press("Command14");
         f.press("Command15");
         QCOMPARE(f.caption("Label4"), QString("list1:0 list2:0"));
@@ -178,12 +178,12 @@ private slots:
         WindowFixture f;
         QVERIFY(f.show());
         const QString path = f.dir.filePath("pairs.lst");
-        QVERIFY(writeFile(path, "old:content\r\nmore:lines\r\nthan:now\r\n"));
+        writeBytes(path, "old:content\r\nmore:lines\r\nthan:now\r\n");
         fill(f.list("List3"), leftItems);
         fill(f.list("List4"), rightItems);
         f.dialogs.script = {path, path};
         f.press("Command12");
-        QCOMPARE(bytesOf(path), written);
+        QCOMPARE(readBytes(path), written);
         f.press("Command14");
         f.press("Command15");
         f.press("Command13");
@@ -196,7 +196,7 @@ private slots:
         WindowFixture f;
         QVERIFY(f.show());
         const QString path = f.dir.filePath("p.txt");
-        QVERIFY(writeFile(path, "a:1\r\n"));
+        writeBytes(path, "a:1\r\n");
         f.dialogs.script = {path, path};
         f.press("Command13");
         f.press("Command13");

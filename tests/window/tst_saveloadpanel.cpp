@@ -85,7 +85,7 @@ private slots:
         const QString path = f.dir.filePath("saved.lst");
         f.dialogs.script = {path, path};
         f.press("Command4");
-        QCOMPARE(bytesOf(path), QByteArray("test\r\ntest2\r\ntest3\r\n"));
+        QCOMPARE(readBytes(path), QByteArray("test\r\ntest2\r\ntest3\r\n"));
         f.press("Command8");
         QCOMPARE(itemsOf(f.list("List2")), QStringList{});
         f.press("Command7");
@@ -97,11 +97,11 @@ private slots:
         WindowFixture f;
         QVERIFY(f.show());
         const QString path = f.dir.filePath("old.lst");
-        QVERIFY(writeFile(path, "old\r\nlonger than what replaces it\r\n"));
+        writeBytes(path, "old\r\nlonger than what replaces it\r\n");
         f.dialogs.script = {path};
         f.list("List2").RemoveItem(2);
         f.press("Command4");
-        QCOMPARE(bytesOf(path), QByteArray("test\r\ntest2\r\n"));
+        QCOMPARE(readBytes(path), QByteArray("test\r\ntest2\r\n"));
         QCOMPARE(f.messages.asked.size(), 0);
     }
 
@@ -109,7 +109,7 @@ private slots:
         WindowFixture f;
         QVERIFY(f.show());
         const QString path = f.dir.filePath("two.lst");
-        QVERIFY(writeFile(path, "a,b\r\n"));
+        writeBytes(path, "a,b\r\n");
         f.dialogs.script = {path, path};
         f.press("Command7");
         f.press("Command7");
@@ -122,8 +122,8 @@ private slots:
         WindowFixture f;
         QVERIFY(f.show());
         const QString path = f.dir.filePath("mail.lst");
-        QVERIFY(writeFile(path, "ann@MailBox.Example,bo@mailbox.example@mailbox.example\r\n"
-                                "cy\r\nd@mailbox.exampled\r\n"));
+        writeBytes(path, "ann@MailBox.Example,bo@mailbox.example@mailbox.example\r\n"
+                                "cy\r\nd@mailbox.exampled\r\n");
         f.dialogs.script = {path};
         f.press("Command8");
         f.press("Command7");
@@ -152,7 +152,7 @@ private slots:
 
         QVERIFY(QDir(cwd.path()).mkdir("file path to save"));
         f.press("Command9");
-        QCOMPARE(bytesOf(cwd.filePath("file path to save/load")),
+        QCOMPARE(readBytes(cwd.filePath("file path to save/load")),
                  QByteArray("test\r\ntest2\r\ntest3\r\n"));
         f.press("Command10");
         QCOMPARE(itemsOf(f.list("List2")), startItems + startItems);
@@ -201,7 +201,7 @@ private slots:
         WindowFixture f;
         QVERIFY(f.show());
         const QString path = f.dir.filePath("long.lst");
-        QVERIFY(writeFile(path, "a\r\nb\r\nc\r\nd\r\n"));
+        writeBytes(path, "a\r\nb\r\nc\r\nd\r\n");
         f.window.textBox("Text2").setText(path);
         QStringList seenAtClear;
         f.yield.script = {{}, [&] {
@@ -225,7 +225,7 @@ private slots:
         for (int k = 0; k < 200; ++k)
             lines << QString("item %1").arg(k);
         const QString path = f.dir.filePath("long.lst");
-        QVERIFY(writeFile(path, lines.join("\r\n").toLatin1()));
+        writeBytes(path, lines.join("\r\n").toLatin1());
         f.window.textBox("Text2").setText(path);
 
         int loadedAtClick = -1;

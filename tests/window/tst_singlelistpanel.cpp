@@ -1,7 +1,10 @@
+#include "memoryform.h"
+#include "singlelistpanel.h"
 #include "windowfixture.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QSignalSpy>
 
 namespace quorvane::test {
 
@@ -152,6 +155,26 @@ private slots:
         QCOMPARE(list1.FindStringExact(-1, "one more"), -1);
         QCOMPARE(f.edit("Text1").text(), QString("one more"));
         QCOMPARE(f.caption("Label1"), QString::number(ListBox::MaxCount));
+    }
+
+    // The panel needs only a list and a text box: on plain ones it says what Label1 and the
+    // clipboard should show, and touches nothing else.
+    void panelOnPlainControls() {
+        MemoryListBox list1(QStringLiteral("list1"), {.sorted = true});
+        MemoryTextBox Text1(QStringLiteral("Text1"), QStringLiteral("b"));
+        SingleListPanel panel({list1, Text1});
+        QSignalSpy label(&panel, &SingleListPanel::Label1Changed);
+        QSignalSpy clipboard(&panel, &SingleListPanel::clipboardText);
+        list1.AddItem(QStringLiteral("c"));
+        list1.AddItem(QStringLiteral("a"));
+        panel.Command6_Click();
+        QCOMPARE(itemsOf(list1), (QStringList{"a", "b", "c"}));
+        QCOMPARE(Text1.Text(), QString());
+        panel.Command3_Click();
+        QCOMPARE(clipboard.size(), 1);
+        QCOMPARE(clipboard.at(0).at(0).toString(), QString("a,b,c"));
+        QCOMPARE(label.size(), 2);
+        QCOMPARE(label.at(1).at(0).toString(), QString("3"));
     }
 };
 

@@ -10,6 +10,7 @@
 
 #include "failure.h"
 #include "fileexists.h"
+#include "lettercase.h"
 #include "listfile.h"
 #include "listtolistpanel.h"
 #include "pairedlistfile.h"
@@ -730,10 +731,10 @@ private:
     void checkSearch(const WindowState& before) {
         const QStringList top = before.lists.value(QStringLiteral("List5")).items;
         QStringList expected = before.lists.value(QStringLiteral("List6")).items;
-        const QString wanted = before.texts.value(QStringLiteral("Text5")).toLower();
+        const QString wanted = before.texts.value(QStringLiteral("Text5"));
         FoldedSet held(expected);
         for (const QString& item : top) {
-            if (!item.isEmpty() && item.toLower().contains(wanted) && !held.contains(item) &&
+            if (!item.isEmpty() && containsIgnoringCase(item, wanted) && !held.contains(item) &&
                 expected.size() < maxCount) {
                 expected << item;
                 held.add(item);

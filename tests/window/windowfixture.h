@@ -2,6 +2,7 @@
 
 // The main window with scripted services, and the user's mouse and keys on its lists.
 
+#include "filebytes.h"
 #include "frmmain.h"
 #include "listhelpers.h"
 #include "listview.h"
@@ -34,25 +35,6 @@ inline QStringList shownItemsOf(QtListBox& list) {
     for (int row = 0; row < model->rowCount(); ++row)
         out << model->index(row, 0).data().toString();
     return out;
-}
-
-// A file's bytes, or "<missing>" when it cannot be read.
-inline QByteArray bytesOf(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return "<missing>";
-    return file.readAll();
-}
-
-inline bool writeFile(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-inline void fill(ListBox& list, const QStringList& items) {
-    list.Clear();
-    for (const QString& item : items)
-        list.AddItem(item);
 }
 
 // What a fixture may take instead of its own scripted parts.

@@ -8,6 +8,7 @@
 #include "frmmain.h"
 #include "lettercase.h"
 #include "memorylistbox.h"
+#include "panelrules.h"
 
 #include <algorithm>
 #include <optional>
@@ -82,6 +83,20 @@ inline std::optional<qint64> indexFromLine(const QString& line) {
     return match.captured(1) == QLatin1String("-") ? -value : value;
 }
 
+// List4's current item once List3's restored current item has been mirrored into it.
+inline int mirroredIndex(const ListState& list3, const ListState& list4) {
+    MemoryListBox left(QStringLiteral("List3"), {}, nullptr);
+    MemoryListBox right(QStringLiteral("List4"), {}, nullptr);
+    for (const QString& item : list3.items)
+        left.AddItem(item);
+    for (const QString& item : list4.items)
+        right.AddItem(item);
+    right.setListIndex(static_cast<ListBox::Index>(list4.index));
+    PanelRules::keepCurrentItemsInStep(left, right);
+    left.setListIndex(static_cast<ListBox::Index>(list3.index));
+    return right.ListIndex();
+}
+
 } // namespace detail
 
 // saved: the window just before the save, reloaded into a window whose lists are all empty.
@@ -150,13 +165,12 @@ inline RoundTrip afterFormStateRoundTrip(const WindowState& saved, bool pairMirr
             ++back.indexErrors;
         }
     }
-    // List4's record comes first; List3's restored current item then moves List4's. (List4's
-    // own restore selects nothing in List3, which is still empty then: the lists are emptied
-    // before the load.)
-    const ListState& list3 = back.state.lists[QStringLiteral("List3")];
-    ListState& list4 = back.state.lists[QStringLiteral("List4")];
-    if (pairMirror && list3.index >= 0 && list3.index < list4.items.size())
-        list4.index = list3.index;
+    // List4's record comes first; List3's restored current item then moves List4's, through
+    // the panel's own rule. (List4's own restore selects nothing in List3, which is still empty
+    // then: the lists are emptied before the load.)
+    if (pairMirror)
+        back.state.lists[QStringLiteral("List4")].index = detail::mirroredIndex(
+            back.state.lists[QStringLiteral("List3")], back.state.lists[QStringLiteral("List4")]);
     const ListState& list8 = back.state.lists[QStringLiteral("List8")];
     if (list8.index >= 0) {
         const QString& text = list8.items.at(list8.index);

@@ -1,0 +1,57 @@
+#pragma once
+
+// The one description of the main window: every control frmmain has, in creation order, with
+// what the window builds it from and what the Load handler puts into it. The Qt window and the
+// window without a screen of the tests and fuzz targets are both built from this table, so they
+// cannot disagree about which controls exist.
+
+#include "listbox.h"
+
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+namespace quorvane {
+
+struct ControlDesign {
+    // Box: a decorative sunken rectangle, no control a person uses. CommonDialog: the file
+    // dialog component, which has no place on the window.
+    enum class Kind { Frame, Box, CommandButton, Label, TextBox, ListBox, CommonDialog };
+
+    QString name{};
+    Kind kind = Kind::Frame;
+    QString container{}; // the frame it sits in; empty: the window itself
+    // Place and size in twips, inside the container.
+    int left = 0;
+    int top = 0;
+    int width = 0;
+    int height = 0;
+    QString caption{}; // a frame's, button's or label's caption, or a text box's start text
+    QString toolTip{};
+    ListBox::Settings list{};
+    QStringList items{};      // a list's items from its creation
+    QStringList startItems{}; // what the window's Load adds to a list
+    int tabSlot = 0;          // place in the Tab order, from 1; 0: Tab passes it by
+    // What a screen reader calls a text box or list; a button is called by its caption.
+    QString accessibleName{};
+    bool centred = false;
+    bool transparent = false;
+};
+
+namespace WindowDesign {
+
+constexpr int clientWidth = 7635; // twips
+constexpr int clientHeight = 6195;
+
+QString formName();
+// Every control, in the order the window creates them.
+const std::vector<ControlDesign>& controls();
+// The control of that name, or nullptr.
+const ControlDesign* find(const QString& name);
+// The names of every list box, in creation order.
+QStringList listNames();
+// What a list holds once the window has loaded: its items from creation, then the Load's.
+QStringList itemsAfterLoad(const ControlDesign& list);
+
+} // namespace WindowDesign
+} // namespace quorvane

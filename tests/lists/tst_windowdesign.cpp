@@ -1,0 +1,84 @@
+#include "windowdesign.h"
+
+#include <algorithm>
+#include <QSet>
+#include <QTest>
+
+namespace quorvane::test {
+
+using Kind = ControlDesign::Kind;
+
+// What a new row of the window's table must agree with: the rest of the table.
+class tst_WindowDesign : public QObject {
+    Q_OBJECT
+private slots:
+    void namesAreUniqueAndContainersComeFirst() {
+        QSet<QString> seen;
+        for (const ControlDesign& design : WindowDesign::controls()) {
+            QVERIFY2(!seen.contains(design.name), qPrintable(design.name));
+            if (!design.container.isEmpty()) {
+                QVERIFY2(seen.contains(design.container), qPrintable(design.name));
+                QCOMPARE(WindowDesign::find(design.container)->kind, Kind::Frame);
+            }
+            seen.insert(design.name);
+        }
+        QCOMPARE(WindowDesign::find(QStringLiteral("no such control")), nullptr);
+    }
+
+    void controlsLieInsideTheirContainer() {
+        for (const ControlDesign& design : WindowDesign::controls()) {
+            if (design.kind == Kind::CommonDialog)
+                continue;
+            const ControlDesign* container = WindowDesign::find(design.container);
+            const int width = container != nullptr ? container->width : WindowDesign::clientWidth;
+            const int height =
+                container != nullptr ? container->height : WindowDesign::clientHeight;
+            QVERIFY2(design.left >= 0 && design.top >= 0 && design.width > 0 && design.height > 0,
+                     qPrintable(design.name));
+            QVERIFY2(design.left + design.width <= width && design.top + design.height <= height,
+                     qPrintable(design.name));
+        }
+    }
+
+    // Tab reaches every button, list and text box exactly once; nothing else.
+    void tabSlotsAreOneRun() {
+        QList<int> tabSlots;
+        for (const ControlDesign& design : WindowDesign::controls()) {
+            const bool focusable = design.kind == Kind::CommandButton ||
+                                   design.kind == Kind::ListBox || design.kind == Kind::TextBox;
+            QVERIFY2((design.tabSlot > 0) == focusable, qPrintable(design.name));
+            if (focusable)
+                tabSlots << design.tabSlot;
+        }
+        std::sort(tabSlots.begin(), tabSlots.end());
+        for (qsizetype k = 0; k < tabSlots.size(); ++k)
+            QCOMPARE(tabSlots.at(k), int(k + 1));
+    }
+
+    // A screen reader tells every list and text box apart by its name.
+    void accessibleNamesPresentAndDistinct() {
+        QSet<QString> names;
+        for (const ControlDesign& design : WindowDesign::controls()) {
+            const bool named = design.kind == Kind::ListBox || design.kind == Kind::TextBox;
+            QVERIFY2(design.accessibleName.isEmpty() != named, qPrintable(design.name));
+            if (!named)
+                continue;
+            QVERIFY2(!names.contains(design.accessibleName), qPrintable(design.accessibleName));
+            names.insert(design.accessibleName);
+        }
+    }
+
+    void onlyListsHoldItems() {
+        for (const ControlDesign& design : WindowDesign::controls()) {
+            if (design.kind != Kind::ListBox) {
+                QVERIFY2(design.items.isEmpty() && design.startItems.isEmpty(),
+                         qPrintable(design.name));
+            }
+        }
+    }
+};
+
+} // namespace quorvane::test
+
+QTEST_GUILESS_MAIN(quorvane::test::tst_WindowDesign)
+#include "tst_windowdesign.moc"
