@@ -3,6 +3,7 @@
 
 #include "benchmark.h"
 #include "benchwindow.h"
+#include "windowdesign.h"
 
 #include <algorithm>
 #include <atomic>
@@ -346,6 +347,12 @@ const std::vector<Press>& presses() {
 }
 
 std::vector<Result> stretches(int n, int repeats) {
+    for (const ControlDesign& control : WindowDesign::controls()) {
+        if (control.kind == ControlDesign::Kind::CommandButton &&
+            std::none_of(presses().begin(), presses().end(),
+                         [&](const Press& press) { return press.button == control.name; }))
+            qFatal("no stretch row for %s", qPrintable(control.name));
+    }
     std::vector<std::vector<double>> longest(presses().size());
     QStringList captions;
     for (int r = 0; r < repeats; ++r) {

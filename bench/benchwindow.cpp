@@ -1,5 +1,7 @@
 #include "benchwindow.h"
 
+#include "windowdesign.h"
+
 #include <algorithm>
 #include <QAbstractItemView>
 #include <QLineEdit>
@@ -12,8 +14,7 @@
 namespace quorvane::bench {
 
 const QStringList& listNames() {
-    static const QStringList names{"list1", "List2", "List3", "List4", "List5",
-                                   "List6", "List7", "List8", "List9", "List10"};
+    static const QStringList names = WindowDesign::listNames();
     return names;
 }
 
