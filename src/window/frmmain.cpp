@@ -351,6 +351,14 @@ void frmmain::setVisible(bool visible) {
     if (visible && !m_loaded) {
         m_loaded = true;
         Load();
+        QWidget::setVisible(visible);
+        // The lists show their items from the first paint on: shown a pass later, they would
+        // be laid out again during that paint and have the window painted twice.
+        for (const ControlDesign& design : WindowDesign::controls()) {
+            if (design.kind == ControlDesign::Kind::ListBox)
+                listBox(design.name).showLatest();
+        }
+        return;
     }
     QWidget::setVisible(visible);
 }

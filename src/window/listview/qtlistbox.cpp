@@ -57,6 +57,14 @@ bool QtListBox::showsLatest() const {
     return !m_model->hasChanges() && !m_stateChanged;
 }
 
+void QtListBox::showLatest() {
+    if (!m_view)
+        return;
+    if (!showsLatest())
+        showChanges();
+    m_view->doItemsLayout();
+}
+
 void QtListBox::rowInserted(int row) {
     m_model->rowInserted(row);
     schedule();
@@ -166,10 +174,8 @@ bool QtListBox::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::Drop:
     case QEvent::FocusIn:
         // The user acts on what the model holds, so the view must hit-test the rows it holds.
-        if (!showsLatest() && m_view) {
-            showChanges();
-            m_view->doItemsLayout();
-        }
+        if (!showsLatest())
+            showLatest();
         break;
     default:
         break;

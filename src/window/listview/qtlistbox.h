@@ -35,6 +35,9 @@ public:
     ListView* widget() const { return m_view; }
     // Whether the screen shows every change made so far.
     bool showsLatest() const;
+    // Brings the view in line with the model and lays it out now rather than with the next
+    // frame, as input to the list does.
+    void showLatest();
 
     QString Name() const override { return m_list.Name(); }
     Index ListCount() const override { return m_list.ListCount(); }
