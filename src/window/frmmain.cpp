@@ -215,7 +215,10 @@ void frmmain::create(const ControlDesign& design) {
         break;
     }
     case Kind::TextBox: {
-        auto* edit = new QLineEdit(design.caption, container);
+        // Given its text only once it has the window's font: a text given to the constructor
+        // is first laid out in the application's font, which loads that font as well.
+        auto* edit = new QLineEdit(container);
+        edit->setText(design.caption);
         edit->setAlignment(design.centred ? Qt::AlignCenter : Qt::AlignLeft | Qt::AlignVCenter);
         control = std::make_unique<QtTextBox>(design.name, edit);
         widget = edit;
