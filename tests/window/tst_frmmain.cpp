@@ -5,8 +5,10 @@
 #include <QApplication>
 #include <QDir>
 #include <QFontInfo>
+#include <QHash>
 #include <QHelpEvent>
 #include <QLabel>
+#include <QScrollBar>
 #include <QSet>
 #include <QStandardPaths>
 #include <QToolTip>
@@ -66,6 +68,26 @@ private slots:
         QCOMPARE(itemsOf(list), items);
         QCOMPARE(shownItemsOf(list), items);
         QCOMPARE(list.ListIndex(), -1);
+    }
+
+    // The first paint shows the start items in lists already laid out for them: nothing is
+    // left for a later pass that would lay the lists out and paint the window again.
+    void startItemsAreReadyForTheFirstPaint() {
+        WindowFixture f;
+        f.window.show();
+        QHash<QString, int> scrollRange;
+        for (const QString& name : WindowDesign::listNames()) {
+            QtListBox& list = f.list(name);
+            QVERIFY2(list.showsLatest(), qPrintable(name));
+            QCOMPARE(list.widget()->model()->rowCount(), int(list.ListCount()));
+            scrollRange.insert(name, list.widget()->verticalScrollBar()->maximum());
+        }
+        QVERIFY(QTest::qWaitForWindowExposed(&f.window));
+        QCoreApplication::processEvents();
+        for (const QString& name : WindowDesign::listNames()) {
+            QCOMPARE(f.list(name).widget()->verticalScrollBar()->maximum(),
+                     scrollRange.value(name));
+        }
     }
 
     void designItemsArePresentBeforeLoad() {
