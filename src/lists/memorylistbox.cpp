@@ -143,8 +143,11 @@ QString MemoryListBox::Text() const {
 
 // Writing Text makes the first item equal to it (ignoring case) current; an empty list or a
 // text no item holds changes nothing.
+// One lookup: a list whose index is not ready is scanned once rather than indexed, so a
+// restored Text leaves the index to the searches that repeat.
 void MemoryListBox::setText(const QString& text) {
-    const Index row = FindStringExact(-1, text);
+    const bool indexReady = m_index && m_index->rowsKnown();
+    const Index row = indexReady ? findWithIndex(0, text) : findByScan(0, text);
     if (row >= 0)
         makeCurrent(row);
 }
@@ -154,6 +157,11 @@ ListBox::Index MemoryListBox::FindStringExact(Index start, const QString& text) 
     const int from = (start < -1 || start >= n) ? 0 : start + 1;
     if (m_settings.keepsSearchIndex)
         return findWithIndex(from, text);
+    return findByScan(from, text);
+}
+
+ListBox::Index MemoryListBox::findByScan(int from, const QString& text) const {
+    const int n = m_store.count();
     for (int k = 0; k < n; ++k) {
         const int row = (from + k) % n;
         if (equalIgnoringCase(m_store.at(row), text))

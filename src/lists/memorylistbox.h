@@ -52,6 +52,8 @@ private:
     void requireRow(Index i) const;
     void makeCurrent(Index row);
     Index findWithIndex(int from, const QString& text);
+    // Circular from row from; the answer the index would give.
+    Index findByScan(int from, const QString& text) const;
 
     QString m_name;
     Settings m_settings;
