@@ -7,8 +7,8 @@
 #include "mainformfixture.h"
 #include "memoryform.h"
 #include "messagebox.h"
-#include "scriptedmessagebox.h"
 #include "panelrules.h"
+#include "scriptedmessagebox.h"
 #include "startcontents.h"
 
 #include <functional>
@@ -395,6 +395,20 @@ private slots:
         QTest::newRow("UTF-8 bytes")
             << QByteArray("TextBox\r\nText1\r\nStartText\r\ncaf\xC3\xA9\r\nEndText\r\n|<->|\r\n")
             << QStringLiteral("café");
+        // Plain ASCII is checked and decoded by whole words; what follows it must not move.
+        for (const int ascii : {3, 7, 8, 16}) {
+            const QByteArray run(ascii, 'a');
+            const QString text = QString::fromLatin1(run);
+            const auto record = [](const QByteArray& line) {
+                return "TextBox\r\nText1\r\nStartText\r\n" + line + "\r\nEndText\r\n|<->|\r\n";
+            };
+            QTest::addRow("windows-1252 byte after %d ASCII", ascii)
+                << record(run + "\x80" + "bbbbbbbbb") << text + u'€' + "bbbbbbbbb";
+            QTest::addRow("UTF-8 after %d ASCII", ascii)
+                << record(run + "\xC3\xA9" + run + "\xE2\x82\xAC") << text + u'é' + text + u'€';
+            QTest::addRow("UTF-8 cut short after %d ASCII", ascii)
+                << record(run + "\xC3\xA9" + run + "\xC3(") << text + "Ã©" + text + "Ã(";
+        }
     }
     void lineEndsAndBytesOnReading() {
         QFETCH(QByteArray, content);

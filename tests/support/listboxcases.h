@@ -221,6 +221,10 @@ private slots:
                 list.RemoveItem(static_cast<ListBox::Index>(removed));
             for (const QString& item : added)
                 list.AddItem(item);
+            // Writing Text makes the first copy current, whether what the search learnt is
+            // still good or not.
+            list.setText(text);
+            QCOMPARE(int(list.ListIndex()), int(list.FindStringExact(-1, text)));
             QCOMPARE(int(list.FindStringExact(static_cast<ListBox::Index>(start), text)), expected);
             verifyShown(list);
         }
