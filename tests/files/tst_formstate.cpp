@@ -10,6 +10,7 @@
 #include "panelrules.h"
 #include "scriptedmessagebox.h"
 #include "startcontents.h"
+#include "textcodec.h"
 
 #include <functional>
 #include <QDir>
@@ -258,6 +259,34 @@ private slots:
             QCOMPARE(snapshot(main.form), saved);
         else
             QCOMPARE(main.text(QStringLiteral("Text3")).Text(), text);
+    }
+
+    // The lines of a save are encoded piece by piece; the bytes are those of their whole text,
+    // for every length and wherever a character outside ASCII stands (one that Windows-1252
+    // holds, one it lacks, one whose low byte is ASCII).
+    void linesEncodeAsTheirWholeText_data() {
+        QTest::addColumn<QChar>("other");
+        QTest::newRow("in Windows-1252") << QChar(0x00E9);
+        QTest::newRow("outside it") << QChar(0x0101);
+        QTest::newRow("low byte ASCII") << QChar(0x4E41);
+    }
+    void linesEncodeAsTheirWholeText() {
+        QFETCH(QChar, other);
+        for (int length = 0; length <= 40; ++length) {
+            QString ascii;
+            for (int k = 0; k < length; ++k)
+                ascii += QChar(u'!' + (k * 7) % 94);
+            QStringList lines{QStringLiteral("ListBox"), ascii, QString()};
+            QCOMPARE(TextCodec::encodeLines(lines),
+                     TextCodec::encodeText(lines.join("\r\n") + "\r\n"));
+            for (int at = 0; at < length; ++at) {
+                QString line = ascii;
+                line[at] = other;
+                lines = QStringList{ascii, line, ascii};
+                QCOMPARE(TextCodec::encodeLines(lines),
+                         TextCodec::encodeText(lines.join("\r\n") + "\r\n"));
+            }
+        }
     }
 
     void twoSavesAreIdentical() {
