@@ -25,16 +25,6 @@ qint64 nowNs() {
         .count();
 }
 
-void writeText(const QString& path, const QStringList& lines) {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        qFatal("cannot write %s", qPrintable(path));
-    QByteArray bytes;
-    for (const QString& line : lines)
-        bytes += line.toLatin1() + "\r\n";
-    file.write(bytes);
-}
-
 double percentile(std::vector<double> values, double p) {
     if (values.empty())
         return 0;
@@ -126,7 +116,7 @@ std::vector<Result> clickLatency(int n, int repeats) {
     for (int r = 0; r < repeats; ++r) {
         BenchWindow w;
         const QString path = w.dir.filePath("items.lst");
-        writeText(path, randomTexts(n));
+        writeLines(path, randomTexts(n));
         w.list("List2").Clear();
         w.lineEdit("Text2").setText(path);
         w.settle();
@@ -256,7 +246,7 @@ const std::vector<Press>& presses() {
              QStringList lines = randomTexts(n);
              for (QString& line : lines)
                  line += "@mailbox.example";
-             writeText(w.dir.filePath("mail.lst"), lines);
+             writeLines(w.dir.filePath("mail.lst"), lines);
              w.dialogs.script << w.dir.filePath("mail.lst");
          }},
         {"Command8",
@@ -270,7 +260,7 @@ const std::vector<Press>& presses() {
          }},
         {"Command10",
          [](BenchWindow& w, int n) {
-             writeText(w.dir.filePath("items.lst"), randomTexts(n));
+             writeLines(w.dir.filePath("items.lst"), randomTexts(n));
              w.lineEdit("Text2").setText(w.dir.filePath("items.lst"));
          }},
         {"Command11",
@@ -293,7 +283,7 @@ const std::vector<Press>& presses() {
              QStringList lines;
              for (int i = 0; i < n; ++i)
                  lines << left[i] + ":" + right[i];
-             writeText(w.dir.filePath("load.txt"), lines);
+             writeLines(w.dir.filePath("load.txt"), lines);
              w.dialogs.script << w.dir.filePath("load.txt");
          }},
         {"Command14",

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <QAbstractItemView>
+#include <QFile>
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
@@ -16,6 +17,16 @@ namespace quorvane::bench {
 const QStringList& listNames() {
     static const QStringList names = WindowDesign::listNames();
     return names;
+}
+
+void writeLines(const QString& path, const QStringList& lines) {
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        qFatal("cannot write %s", qPrintable(path));
+    QByteArray bytes;
+    for (const QString& line : lines)
+        bytes += line.toLatin1() + "\r\n";
+    file.write(bytes);
 }
 
 QStringList textsOfList(int n, int k) {

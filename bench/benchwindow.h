@@ -32,6 +32,9 @@ const QStringList& listNames();
 // windows filled with them share no strings.
 QStringList textsOfList(int n, int k);
 
+// Writes lines as a list file of Latin-1 text, each ended by CR LF.
+void writeLines(const QString& path, const QStringList& lines);
+
 // The application of the benchmark: it notes when a watched list has finished painting.
 class BenchApplication final : public QApplication {
 public:

@@ -333,8 +333,8 @@ QString frmmain::showFileDialog(const QString& title, const QString& filter,
                                 FileDialog::Mode mode) {
     CommonDialog& dialog = CmDialog1();
     dialog.DialogTitle = title;
-    // Where the program's folder cannot be written (an installed program), the dialogs start
-    // in the user's data folder, beside the form-state file; made now so the dialog can open it.
+    // An installed program's dialogs start in the user's data folder, beside the form-state
+    // file; made now so the dialog can open it.
     const QString folder = stateFolder(m_services.programDirectory);
     ensureFolder(folder);
     dialog.InitDir = folder;

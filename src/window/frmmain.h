@@ -60,7 +60,7 @@ public:
     CommonDialog& CmDialog1() const { return *m_dialog; }
 
     // One use of CmDialog1: title, the start folder (the program's folder, or the user's data
-    // folder where the program's folder cannot be written), flags, filter, then the dialog;
+    // folder for an installed program), flags, filter, then the dialog;
     // answers its FileName (empty after a cancel).
     QString showFileDialog(const QString& title, const QString& filter, FileDialog::Mode mode);
 

@@ -24,8 +24,8 @@ public:
     static const ButtonClicks<WindowPanel>& buttonClicks();
 
     void Command17_Click(); // "Clear All Lists"
-    // Save and restore of everything the window shows, in the program's folder or, where
-    // that cannot be written, the user's data folder.
+    // Save and restore of everything the window shows, in the program's folder or, for an
+    // installed program, the user's data folder.
     void Command20_Click(); // "Save everything you see."
     void Command21_Click(); // "Load previous saved saved"
 
