@@ -19,6 +19,20 @@ QString MemoryListBox::List(Index i) const {
     return m_store.at(i);
 }
 
+void MemoryListBox::visitItems(Index from, Index to, const ItemVisitor& visit) const {
+    const QString none;
+    int row = from;
+    for (; row < std::min<int>(to, 0); ++row)
+        visit(&none, &none + 1);
+    const int stored = std::min<int>(to, m_store.count());
+    if (row < stored) {
+        m_store.visit(row, stored, visit);
+        row = stored;
+    }
+    for (; row < to; ++row)
+        visit(&none, &none + 1);
+}
+
 void MemoryListBox::requireRow(Index i) const {
     if (i < 0 || i >= m_store.count())
         throw Failure(Failure::InvalidPropertyIndex,
