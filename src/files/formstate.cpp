@@ -22,6 +22,9 @@ const QString separatorLine = QStringLiteral("|<->|");
 const QString endTextLine = QStringLiteral("EndText");
 const QString endListLine = QStringLiteral("EndList");
 
+// How many items ahead of the one written the next is fetched.
+constexpr int prefetchDistance = 16;
+
 // Thrown out of a step when the user answers Abort; ends the routine.
 struct Aborted {};
 
@@ -73,11 +76,36 @@ public:
         m_report.run([&] { m_file.writeLine(read()); });
     }
 
-    template <class List> void items(List& list) {
+    // The items in bulk; a failing item is reported on its own, and on Retry the reading goes
+    // on from that item, on Ignore from the next, as if each were read by itself.
+    void items(const ListBox& list) {
+        line(QStringLiteral("StartList"));
+        const ListBox::Index count = list.ListCount();
+        ListBox::Index next = 0;
+        while (next < count) {
+            const bool done = m_report.run([&] {
+                list.visitItems(next, count, [&](const QString* item, const QString* last) {
+                    for (; item != last; ++item) {
+                        // Each text is a block of its own: asking for the later ones early
+                        // hides the wait for memory.
+                        if (last - item > prefetchDistance)
+                            __builtin_prefetch(item[prefetchDistance].constData());
+                        m_file.writeLine(*item);
+                        ++next;
+                    }
+                });
+            });
+            if (!done)
+                ++next;
+        }
+        line(endListLine);
+    }
+
+    void items(const ComboBox& list) {
         line(QStringLiteral("StartList"));
         const int count = list.ListCount();
         for (int i = 0; i < count; ++i)
-            lineFrom([&] { return list.List(static_cast<decltype(list.ListCount())>(i)); });
+            lineFrom([&] { return list.List(i); });
         line(endListLine);
     }
 
@@ -302,6 +330,22 @@ private:
     QString m_line;
 };
 
+// About the size of a save, from the number of items alone: reading every item twice would
+// cost more than the buffer's growth it saves. Items are seldom long; a save that needs more
+// grows as it goes.
+qsizetype expectedCharacters(const Controls& controls) {
+    constexpr qsizetype perRecord = 64;
+    constexpr qsizetype perItem = 32;
+    qsizetype characters = 0;
+    const int count = controls.Count();
+    for (int i = 0; i < count; ++i) {
+        characters += perRecord;
+        if (const auto* list = controls.at(i)->as<ListBox>())
+            characters += perItem * list->ListCount();
+    }
+    return characters;
+}
+
 } // namespace
 
 QString formStatePath(const Form& window, const QString& directory) {
@@ -327,6 +371,7 @@ void SaveFormState(const Form& window, const QString& directory, MessageBox& mes
         RecordWriter writer(report, file);
         const Controls& controls = window.controls();
         const int count = controls.Count();
+        file.reserve(expectedCharacters(controls));
         for (int i = 0; i < count; ++i)
             writer.record(*controls.at(i));
         report.run([&] { file.commit(); });

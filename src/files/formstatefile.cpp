@@ -88,6 +88,10 @@ void FormStateFile::openTarget() {
     m_open = true;
 }
 
+void FormStateFile::reserve(qsizetype characters) {
+    m_lines.reserve(characters);
+}
+
 void FormStateFile::writeLine(const QString& line) {
     if (!m_started)
         throw Failure(Failure::BadFileName, QStringLiteral("Bad file name or number"));

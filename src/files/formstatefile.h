@@ -37,6 +37,9 @@ public:
 
     // Starts a save that will replace path.
     virtual void create(const QString& path);
+    // Room for lines of about this many characters in all, CR LF included, so that a large
+    // save grows its buffer once.
+    void reserve(qsizetype characters);
     // Fails when no save was started.
     virtual void writeLine(const QString& line);
     // Writes the collected lines and puts them in place of the old file. After a failure it

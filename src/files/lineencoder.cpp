@@ -13,7 +13,7 @@ void LineEncoder::reserve(qsizetype characters) {
         m_text.reserve(characters);
 }
 
-void LineEncoder::appendLine(QStringView line) {
+void LineEncoder::appendAny(QStringView line) {
     if (m_plain) {
         const qsizetype needed = m_size + line.size() + 2;
         if (m_ascii.size() < needed)

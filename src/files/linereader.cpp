@@ -14,6 +14,18 @@ bool LineReader::has(qsizetype ahead) {
 
 QString LineReader::next() {
     m_cut = false;
+    // Mostly the whole line and its CR are at hand: the line is then made at its exact size.
+    if (has(0)) {
+        const qsizetype cr = m_text.indexOf(u'\r', m_pos);
+        if (cr >= 0 && cr - m_pos <= m_maxLength) {
+            // An empty line stays a null text, as the general path gives it.
+            QString line = cr > m_pos ? QString(m_text.constData() + m_pos, cr - m_pos) : QString();
+            m_pos = cr + 1;
+            if (has(0) && m_text.at(m_pos) == u'\n')
+                ++m_pos;
+            return line;
+        }
+    }
     QString line;
     bool keeping = true;
     while (has(0)) {

@@ -1,6 +1,8 @@
 #include "textdecoder.h"
 
 #include <array>
+#include <cstdint>
+#include <cstring>
 #include <QStringDecoder>
 #include <utility>
 
@@ -27,13 +29,29 @@ const std::array<char16_t, 256>& windows1252Table() {
     return table;
 }
 
+bool isAsciiWord(const char* bytes) {
+    std::uint64_t word;
+    std::memcpy(&word, bytes, sizeof word);
+    return (word & 0x8080808080808080u) == 0;
+}
+
 void appendWindows1252(QByteArrayView bytes, QString& into) {
     const std::array<char16_t, 256>& table = windows1252Table();
     const qsizetype start = into.size();
     into.resize(start + bytes.size());
     char16_t* out = reinterpret_cast<char16_t*>(into.data()) + start;
-    for (const char c : bytes)
-        *out++ = table[static_cast<unsigned char>(c)];
+    const char* p = bytes.data();
+    const char* const end = p + bytes.size();
+    while (p < end) {
+        // ASCII stands for itself in the table, so whole words of it are widened directly.
+        if (end - p >= 8 && isAsciiWord(p)) {
+            for (int k = 0; k < 8; ++k)
+                *out++ = char16_t(static_cast<unsigned char>(p[k]));
+            p += 8;
+            continue;
+        }
+        *out++ = table[static_cast<unsigned char>(*p++)];
+    }
 }
 
 // The length of the valid UTF-8 sequence at the start of bytes, 0 when there is none, or -1
@@ -53,10 +71,19 @@ int sequenceLength(QByteArrayView bytes) {
 } // namespace
 
 void Utf8Check::feed(QByteArrayView piece) {
-    for (const char c : piece) {
+    const char* p = piece.data();
+    const char* const end = p + piece.size();
+    for (; p < end; ++p) {
         if (!m_valid)
             return;
-        const auto b = static_cast<unsigned char>(c);
+        // Plain ASCII, the bulk of most files, is passed over eight bytes at a time.
+        if (m_need == 0) {
+            while (end - p >= 8 && isAsciiWord(p))
+                p += 8;
+            if (p == end)
+                return;
+        }
+        const auto b = static_cast<unsigned char>(*p);
         if (m_need > 0) {
             if (b < m_low || b > m_high) {
                 m_valid = false;

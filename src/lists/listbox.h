@@ -40,6 +40,17 @@ public:
 
     virtual Index ListCount() const = 0;
     virtual QString List(Index i) const = 0;
+    // Consecutive texts, first up to last (not included).
+    using ItemVisitor = std::function<void(const QString* first, const QString* last)>;
+    // Hands visit the texts of rows from to to - 1 in order, each as List would give it, in
+    // stretches as they are stored: a reader of a whole list pays neither a copy nor a call per
+    // item. When a read or visit throws, the rows before the one it was at have been visited.
+    virtual void visitItems(Index from, Index to, const ItemVisitor& visit) const {
+        for (int i = from; i < to; ++i) {
+            const QString text = List(static_cast<Index>(i));
+            visit(&text, &text + 1);
+        }
+    }
     virtual Index ListIndex() const = 0;
     virtual void setListIndex(Index i) = 0;
     virtual bool Selected(Index i) const = 0;

@@ -132,4 +132,19 @@ QStringList ListStore::texts() const {
     return out;
 }
 
+void ListStore::visit(int first, int last,
+                      const std::function<void(const QString*, const QString*)>& visit) const {
+    if (first >= last)
+        return;
+    const Place start = locate(first);
+    int offset = start.offset;
+    int left = last - first;
+    for (std::size_t run = start.run; left > 0; ++run, offset = 0) {
+        const QStringList& texts = m_runs[run].texts;
+        const int end = static_cast<int>(std::min<qsizetype>(texts.size(), offset + left));
+        left -= end - offset;
+        visit(texts.constData() + offset, texts.constData() + end);
+    }
+}
+
 } // namespace quorvane

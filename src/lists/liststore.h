@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -29,6 +30,9 @@ public:
     void clear();
 
     QStringList texts() const;
+    // Hands visit the texts of rows first to last - 1 in order; the rows must be valid.
+    void visit(int first, int last,
+               const std::function<void(const QString*, const QString*)>& visit) const;
 
 private:
     struct Run {

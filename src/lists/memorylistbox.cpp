@@ -19,6 +19,20 @@ QString MemoryListBox::List(Index i) const {
     return m_store.at(i);
 }
 
+void MemoryListBox::visitItems(Index from, Index to, const ItemVisitor& visit) const {
+    const QString none;
+    int row = from;
+    for (; row < std::min<int>(to, 0); ++row)
+        visit(&none, &none + 1);
+    const int stored = std::min<int>(to, m_store.count());
+    if (row < stored) {
+        m_store.visit(row, stored, visit);
+        row = stored;
+    }
+    for (; row < to; ++row)
+        visit(&none, &none + 1);
+}
+
 void MemoryListBox::requireRow(Index i) const {
     if (i < 0 || i >= m_store.count())
         throw Failure(Failure::InvalidPropertyIndex,
@@ -143,8 +157,11 @@ QString MemoryListBox::Text() const {
 
 // Writing Text makes the first item equal to it (ignoring case) current; an empty list or a
 // text no item holds changes nothing.
+// One lookup: a list whose index is not ready is scanned once rather than indexed, so a
+// restored Text leaves the index to the searches that repeat.
 void MemoryListBox::setText(const QString& text) {
-    const Index row = FindStringExact(-1, text);
+    const bool indexReady = m_index && m_index->rowsKnown();
+    const Index row = indexReady ? findWithIndex(0, text) : findByScan(0, text);
     if (row >= 0)
         makeCurrent(row);
 }
@@ -154,6 +171,11 @@ ListBox::Index MemoryListBox::FindStringExact(Index start, const QString& text) 
     const int from = (start < -1 || start >= n) ? 0 : start + 1;
     if (m_settings.keepsSearchIndex)
         return findWithIndex(from, text);
+    return findByScan(from, text);
+}
+
+ListBox::Index MemoryListBox::findByScan(int from, const QString& text) const {
+    const int n = m_store.count();
     for (int k = 0; k < n; ++k) {
         const int row = (from + k) % n;
         if (equalIgnoringCase(m_store.at(row), text))

@@ -19,6 +19,7 @@ public:
     QString Name() const override { return m_name; }
     Index ListCount() const override { return static_cast<Index>(m_store.count()); }
     QString List(Index i) const override;
+    void visitItems(Index from, Index to, const ItemVisitor& visit) const override;
     Index ListIndex() const override { return m_current; }
     void setListIndex(Index i) override;
     bool Selected(Index i) const override;
@@ -52,6 +53,8 @@ private:
     void requireRow(Index i) const;
     void makeCurrent(Index row);
     Index findWithIndex(int from, const QString& text);
+    // Circular from row from; the answer the index would give.
+    Index findByScan(int from, const QString& text) const;
 
     QString m_name;
     Settings m_settings;

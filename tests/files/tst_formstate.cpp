@@ -7,9 +7,10 @@
 #include "mainformfixture.h"
 #include "memoryform.h"
 #include "messagebox.h"
-#include "scriptedmessagebox.h"
 #include "panelrules.h"
+#include "scriptedmessagebox.h"
 #include "startcontents.h"
+#include "textcodec.h"
 
 #include <functional>
 #include <QDir>
@@ -32,6 +33,8 @@ public:
     int commitFailures = 0;
     int failingLineCall = 0; // 1-based count of writeLine calls, retries included
     int lineFailures = 0;
+    QString failingText; // its first textFailures writes fail
+    int textFailures = 0;
     std::function<void(int)> beforeCommit;
 
     void create(const QString& path) override {
@@ -43,6 +46,8 @@ public:
         ++m_lineCalls;
         if (failingLineCall > 0 && m_lineCalls >= failingLineCall &&
             m_lineCalls < failingLineCall + lineFailures)
+            throw Failure(Failure::DiskFull, QStringLiteral("Disk full"));
+        if (textFailures > 0 && line == failingText && textFailures--)
             throw Failure(Failure::DiskFull, QStringLiteral("Disk full"));
         FormStateFile::writeLine(line);
     }
@@ -256,6 +261,34 @@ private slots:
             QCOMPARE(main.text(QStringLiteral("Text3")).Text(), text);
     }
 
+    // The lines of a save are encoded piece by piece; the bytes are those of their whole text,
+    // for every length and wherever a character outside ASCII stands (one that Windows-1252
+    // holds, one it lacks, one whose low byte is ASCII).
+    void linesEncodeAsTheirWholeText_data() {
+        QTest::addColumn<QChar>("other");
+        QTest::newRow("in Windows-1252") << QChar(0x00E9);
+        QTest::newRow("outside it") << QChar(0x0101);
+        QTest::newRow("low byte ASCII") << QChar(0x4E41);
+    }
+    void linesEncodeAsTheirWholeText() {
+        QFETCH(QChar, other);
+        for (int length = 0; length <= 40; ++length) {
+            QString ascii;
+            for (int k = 0; k < length; ++k)
+                ascii += QChar(u'!' + (k * 7) % 94);
+            QStringList lines{QStringLiteral("ListBox"), ascii, QString()};
+            QCOMPARE(TextCodec::encodeLines(lines),
+                     TextCodec::encodeText(lines.join("\r\n") + "\r\n"));
+            for (int at = 0; at < length; ++at) {
+                QString line = ascii;
+                line[at] = other;
+                lines = QStringList{ascii, line, ascii};
+                QCOMPARE(TextCodec::encodeLines(lines),
+                         TextCodec::encodeText(lines.join("\r\n") + "\r\n"));
+            }
+        }
+    }
+
     void twoSavesAreIdentical() {
         MainFormFixture main;
         main.text(QStringLiteral("Text4")).setText(QStringLiteral("é\r\n"));
@@ -395,6 +428,20 @@ private slots:
         QTest::newRow("UTF-8 bytes")
             << QByteArray("TextBox\r\nText1\r\nStartText\r\ncaf\xC3\xA9\r\nEndText\r\n|<->|\r\n")
             << QStringLiteral("café");
+        // Plain ASCII is checked and decoded by whole words; what follows it must not move.
+        for (const int ascii : {3, 7, 8, 16}) {
+            const QByteArray run(ascii, 'a');
+            const QString text = QString::fromLatin1(run);
+            const auto record = [](const QByteArray& line) {
+                return "TextBox\r\nText1\r\nStartText\r\n" + line + "\r\nEndText\r\n|<->|\r\n";
+            };
+            QTest::addRow("windows-1252 byte after %d ASCII", ascii)
+                << record(run + "\x80" + "bbbbbbbbb") << text + u'€' + "bbbbbbbbb";
+            QTest::addRow("UTF-8 after %d ASCII", ascii)
+                << record(run + "\xC3\xA9" + run + "\xE2\x82\xAC") << text + u'é' + text + u'€';
+            QTest::addRow("UTF-8 cut short after %d ASCII", ascii)
+                << record(run + "\xC3\xA9" + run + "\xC3(") << text + "Ã©" + text + "Ã(";
+        }
     }
     void lineEndsAndBytesOnReading() {
         QFETCH(QByteArray, content);
@@ -654,6 +701,46 @@ private slots:
             expected.replace("ListBox\r\nList10\r\n\r\n", "ListBox\r\nList10\r\n");
         QCOMPARE(readBytes(path()), expected);
         QCOMPARE(QDir(dir()).entryList(QDir::Files | QDir::Hidden), QStringList{"frmmain.set"});
+    }
+
+    // An item line failing in a long list, at the edges of the stretches its items are kept
+    // in: Retry writes it after all, Ignore leaves out that item alone.
+    void itemLineFails_data() {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<int>("answer");
+        for (const int row : {0, 1023, 1024, 2499}) {
+            QTest::addRow("row %d, Retry", row) << row << int(MessageBox::Retry);
+            QTest::addRow("row %d, Ignore", row) << row << int(MessageBox::Ignore);
+        }
+        QTest::addRow("row 1500, Abort") << 1500 << int(MessageBox::Abort);
+    }
+    void itemLineFails() {
+        QFETCH(int, row);
+        QFETCH(int, answer);
+        MainFormFixture main;
+        MemoryListBox& list = main.list(QStringLiteral("List9"));
+        for (int i = 0; i < 2500; ++i)
+            list.AddItem(QStringLiteral("item %1").arg(i));
+        ScriptedMessageBox quiet;
+        SaveFormState(main.form, dir(), quiet);
+        const QByteArray complete = readBytes(path());
+        const QByteArray old = "old state\r\n";
+        writeBytes(path(), old);
+
+        FailingFile file;
+        file.failingText = QStringLiteral("item %1").arg(row);
+        file.textFailures = 1;
+        ScriptedMessageBox messages(ScriptedMessageBox::answers({answer}));
+        SaveFormState(main.form, dir(), messages, file);
+
+        QCOMPARE(messages.texts(), QStringList{"Error in SaveFormState. Disk full, Number=61"});
+        QByteArray expected = answer == MessageBox::Abort ? old : complete;
+        if (answer == MessageBox::Ignore) {
+            const QByteArray line = "\r\n" + file.failingText.toLatin1() + "\r\n";
+            QCOMPARE(expected.count(line), 1);
+            expected.replace(line, "\r\n");
+        }
+        QCOMPARE(readBytes(path()), expected);
     }
 
     // The real replacement failing: a folder takes the file's place after the open.

@@ -221,6 +221,10 @@ private slots:
                 list.RemoveItem(static_cast<ListBox::Index>(removed));
             for (const QString& item : added)
                 list.AddItem(item);
+            // Writing Text makes the first copy current, whether what the search learnt is
+            // still good or not.
+            list.setText(text);
+            QCOMPARE(int(list.ListIndex()), int(list.FindStringExact(-1, text)));
             QCOMPARE(int(list.FindStringExact(static_cast<ListBox::Index>(start), text)), expected);
             verifyShown(list);
         }
@@ -297,7 +301,8 @@ private slots:
 
     // Reads far apart and in both directions, each after an edit that moves the items of
     // several runs: every read must see the list as it is now, not where an earlier read
-    // found its row.
+    // found its row. Reads in bulk give the same texts from any row to any row, past the end
+    // as empty ones.
     void readsAcrossRunsFollowEdits_data() {
         QTest::addColumn<bool>("isSorted");
         QTest::newRow("sorted") << true;
@@ -317,6 +322,19 @@ private slots:
             for (const int row : {last, 0, last / 2, 1, last})
                 QCOMPARE(list.List(static_cast<ListBox::Index>(row)), expected.at(row));
             QCOMPARE(itemsOf(list), expected);
+            for (const auto& [from, to] : {std::pair{0, last + 1}, std::pair{1023, 2049},
+                                           std::pair{last, last + 3}, std::pair{7, 7}}) {
+                QStringList visited;
+                list.visitItems(static_cast<ListBox::Index>(from), static_cast<ListBox::Index>(to),
+                                [&](const QString* item, const QString* end) {
+                                    for (; item != end; ++item)
+                                        visited << *item;
+                                });
+                QStringList wanted = expected.mid(from, to - from);
+                while (wanted.size() < to - from)
+                    wanted << QString();
+                QCOMPARE(visited, wanted);
+            }
         };
         readsAsExpected();
         // Into the first run, after reads that ended in the last one.

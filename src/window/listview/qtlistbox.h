@@ -42,6 +42,9 @@ public:
     QString Name() const override { return m_list.Name(); }
     Index ListCount() const override { return m_list.ListCount(); }
     QString List(Index i) const override { return m_list.List(i); }
+    void visitItems(Index from, Index to, const ItemVisitor& visit) const override {
+        m_list.visitItems(from, to, visit);
+    }
     Index ListIndex() const override { return m_list.ListIndex(); }
     void setListIndex(Index i) override { m_list.setListIndex(i); }
     bool Selected(Index i) const override { return m_list.Selected(i); }
