@@ -11,4 +11,3 @@
 #include "yield.h"
 
 #include <QStringList>
-

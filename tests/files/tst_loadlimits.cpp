@@ -102,9 +102,9 @@ private slots:
         }
         const LoadOutcome outcome = load(Loader(loader), path("big.lst"), left, right);
         QCOMPARE(left.ListCount(), ListBox::MaxCount);
-        QCOMPARE(
-            left.List(ListBox::MaxCount - 1),
-            QString::fromLatin1(pairs ? "left %1" : "item %1").arg(ListBox::MaxCount - 1 - already));
+        QCOMPARE(left.List(ListBox::MaxCount - 1),
+                 QString::fromLatin1(pairs ? "left %1" : "item %1")
+                     .arg(ListBox::MaxCount - 1 - already));
         if (pairs) {
             QCOMPARE(right.ListCount(), ListBox::MaxCount);
             QCOMPARE(right.List(already), QStringLiteral("right 0"));

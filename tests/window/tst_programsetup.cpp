@@ -52,9 +52,8 @@ private slots:
         QTemporaryDir themes;
         const QString theme = themes.path() + "/hicolor";
         QVERIFY(QDir().mkpath(theme + "/24x24/apps"));
-        writeBytes(theme + "/index.theme",
-                          "[Icon Theme]\nName=hicolor\nDirectories=24x24/apps\n\n"
-                          "[24x24/apps]\nSize=24\nType=Fixed\n");
+        writeBytes(theme + "/index.theme", "[Icon Theme]\nName=hicolor\nDirectories=24x24/apps\n\n"
+                                           "[24x24/apps]\nSize=24\nType=Fixed\n");
         QImage red(24, 24, QImage::Format_ARGB32);
         red.fill(Qt::red);
         QVERIFY(red.save(theme + "/24x24/apps/" + ApplicationId + ".png"));

@@ -123,7 +123,7 @@ private slots:
         QVERIFY(f.show());
         const QString path = f.dir.filePath("mail.lst");
         writeBytes(path, "ann@MailBox.Example,bo@mailbox.example@mailbox.example\r\n"
-                                "cy\r\nd@mailbox.exampled\r\n");
+                         "cy\r\nd@mailbox.exampled\r\n");
         f.dialogs.script = {path};
         f.press("Command8");
         f.press("Command7");
