@@ -127,6 +127,17 @@ class tst_FormState : public QObject {
     QString path() const { return m_dir->path() + QStringLiteral("/frmmain.set"); }
     QString dir() const { return m_dir->path(); }
 
+    static constexpr const char* oldState = "old state\r\n";
+    // Saves form without a failure and answers the bytes, then puts an older state in their
+    // place, for a failing save to keep or replace.
+    QByteArray completeStateOverOld(const Form& form) const {
+        ScriptedMessageBox quiet;
+        SaveFormState(form, dir(), quiet);
+        const QByteArray complete = readBytes(path());
+        writeBytes(path(), oldState);
+        return complete;
+    }
+
     std::unique_ptr<QTemporaryDir> m_dir;
 
 private slots:
@@ -677,11 +688,7 @@ private slots:
         QFETCH(QString, box);
         QFETCH(QString, result);
         MainFormFixture main;
-        ScriptedMessageBox quiet;
-        SaveFormState(main.form, dir(), quiet);
-        const QByteArray complete = readBytes(path());
-        const QByteArray old = "old state\r\n";
-        writeBytes(path(), old);
+        const QByteArray complete = completeStateOverOld(main.form);
 
         FailingFile file;
         if (step == QLatin1String("open"))
@@ -696,7 +703,7 @@ private slots:
         SaveFormState(main.form, dir(), messages, file);
 
         QCOMPARE(messages.texts(), QStringList(answers.size(), box));
-        QByteArray expected = result == QLatin1String("old") ? old : complete;
+        QByteArray expected = result == QLatin1String("old") ? QByteArray(oldState) : complete;
         if (result == QLatin1String("new without line 3")) // List10's empty Text line
             expected.replace("ListBox\r\nList10\r\n\r\n", "ListBox\r\nList10\r\n");
         QCOMPARE(readBytes(path()), expected);
@@ -721,11 +728,7 @@ private slots:
         MemoryListBox& list = main.list(QStringLiteral("List9"));
         for (int i = 0; i < 2500; ++i)
             list.AddItem(QStringLiteral("item %1").arg(i));
-        ScriptedMessageBox quiet;
-        SaveFormState(main.form, dir(), quiet);
-        const QByteArray complete = readBytes(path());
-        const QByteArray old = "old state\r\n";
-        writeBytes(path(), old);
+        const QByteArray complete = completeStateOverOld(main.form);
 
         FailingFile file;
         file.failingText = QStringLiteral("item %1").arg(row);
@@ -734,7 +737,7 @@ private slots:
         SaveFormState(main.form, dir(), messages, file);
 
         QCOMPARE(messages.texts(), QStringList{"Error in SaveFormState. Disk full, Number=61"});
-        QByteArray expected = answer == MessageBox::Abort ? old : complete;
+        QByteArray expected = answer == MessageBox::Abort ? QByteArray(oldState) : complete;
         if (answer == MessageBox::Ignore) {
             const QByteArray line = "\r\n" + file.failingText.toLatin1() + "\r\n";
             QCOMPARE(expected.count(line), 1);
