@@ -22,9 +22,6 @@ const QString separatorLine = QStringLiteral("|<->|");
 const QString endTextLine = QStringLiteral("EndText");
 const QString endListLine = QStringLiteral("EndList");
 
-// How many items ahead of the one written the next is fetched.
-constexpr int prefetchDistance = 16;
-
 // Thrown out of a step when the user answers Abort; ends the routine.
 struct Aborted {};
 
@@ -84,15 +81,9 @@ public:
         ListBox::Index next = 0;
         while (next < count) {
             const bool done = m_report.run([&] {
-                list.visitItems(next, count, [&](const QString* item, const QString* last) {
-                    for (; item != last; ++item) {
-                        // Each text is a block of its own: asking for the later ones early
-                        // hides the wait for memory.
-                        if (last - item > prefetchDistance)
-                            __builtin_prefetch(item[prefetchDistance].constData());
-                        m_file.writeLine(*item);
-                        ++next;
-                    }
+                list.visitTexts(next, count, [&](ItemText item) {
+                    m_file.writeLine(item);
+                    ++next;
                 });
             });
             if (!done)

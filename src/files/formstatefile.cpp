@@ -92,10 +92,10 @@ void FormStateFile::reserve(qsizetype characters) {
     m_lines.reserve(characters);
 }
 
-void FormStateFile::writeLine(const QString& line) {
+void FormStateFile::writeLine(ItemText line) {
     if (!m_started)
         throw Failure(Failure::BadFileName, QStringLiteral("Bad file name or number"));
-    m_lines.appendLine(line);
+    line.visit([&](auto text) { m_lines.appendLine(text); });
 }
 
 void FormStateFile::commit() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "itemtext.h"
 #include "lineencoder.h"
 #include "linereader.h"
 #include "safewrite.h"
@@ -41,7 +42,7 @@ public:
     // save grows its buffer once.
     void reserve(qsizetype characters);
     // Fails when no save was started.
-    virtual void writeLine(const QString& line);
+    virtual void writeLine(ItemText line);
     // Writes the collected lines and puts them in place of the old file. After a failure it
     // may be called again; it does nothing when no save was started.
     virtual void commit();

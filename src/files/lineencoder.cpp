@@ -31,10 +31,38 @@ void LineEncoder::appendAny(QStringView line) {
             m_size = needed;
             return;
         }
-        m_text = QString::fromLatin1(m_ascii.constData(), m_size);
-        m_ascii.clear();
-        m_size = 0;
-        m_plain = false;
+        becomeText();
+    }
+    m_text += line;
+    m_text += QLatin1String("\r\n");
+}
+
+void LineEncoder::becomeText() {
+    m_text = QString::fromLatin1(m_ascii.constData(), m_size);
+    m_ascii.clear();
+    m_size = 0;
+    m_plain = false;
+}
+
+void LineEncoder::appendLine(QLatin1StringView line) {
+    if (m_plain) {
+        const qsizetype n = line.size();
+        const qsizetype needed = m_size + n + 2;
+        if (m_ascii.size() < needed)
+            m_ascii.resize(std::max(needed, 2 * m_ascii.size()));
+        char* out = m_ascii.data() + m_size;
+        const auto* in = reinterpret_cast<const uchar*>(line.data());
+        uchar seen = 0;
+        for (qsizetype i = 0; i < n; ++i)
+            seen |= in[i];
+        if (seen < 0x80) {
+            std::copy_n(line.data(), n, out);
+            out[n] = '\r';
+            out[n + 1] = '\n';
+            m_size = needed;
+            return;
+        }
+        becomeText();
     }
     m_text += line;
     m_text += QLatin1String("\r\n");

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <QByteArray>
+#include <QLatin1StringView>
 #include <QString>
 #include <QStringView>
 
@@ -22,6 +23,8 @@ public:
         if (!m_plain || !appendAscii(line))
             appendAny(line);
     }
+    // An 8-bit line, as a list keeps it.
+    void appendLine(QLatin1StringView line);
     QByteArray bytes();
     void clear();
 
@@ -29,6 +32,8 @@ private:
     // An ASCII line that fits in the room left; false, with nothing changed, for any other.
     bool appendAscii(QStringView line);
     void appendAny(QStringView line);
+    // Leaves the ASCII bytes for the text, for a line that is not ASCII.
+    void becomeText();
 
     QByteArray m_ascii; // every line so far, while all are ASCII: m_size bytes in use
     qsizetype m_size = 0;

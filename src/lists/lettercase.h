@@ -1,5 +1,8 @@
 #pragma once
 
+#include "itemtext.h"
+
+#include <array>
 #include <QString>
 
 namespace quorvane {
@@ -12,13 +15,54 @@ inline QString foldedCase(const QString& text) {
     return text.toCaseFolded();
 }
 
+namespace detail {
+
+// Folding of the 8-bit characters, as QString folds them: Qt's own 8-bit comparison lowers
+// instead, which leaves the micro sign (folded to a Greek letter) where it was.
+inline const std::array<char16_t, 256>& latin1Folds() {
+    static const std::array<char16_t, 256> folds = [] {
+        std::array<char16_t, 256> table{};
+        for (int c = 0; c < 256; ++c)
+            table[static_cast<std::size_t>(c)] = QChar(c).toCaseFolded().unicode();
+        return table;
+    }();
+    return folds;
+}
+
+} // namespace detail
+
+// Negative, zero or positive as a sorts before, with or after b ignoring case, in the same
+// order for 8-bit and UTF-16 texts alike.
+inline int compareIgnoringCase(ItemText a, ItemText b) {
+    if (!a.isWide() && !b.isWide()) {
+        const auto& fold = detail::latin1Folds();
+        const auto* p = reinterpret_cast<const uchar*>(a.latin1().data());
+        const auto* q = reinterpret_cast<const uchar*>(b.latin1().data());
+        const qsizetype n = std::min(a.size(), b.size());
+        for (qsizetype i = 0; i < n; ++i) {
+            if (p[i] != q[i]) {
+                if (const int d = fold[p[i]] - fold[q[i]])
+                    return d;
+            }
+        }
+        return a.size() < b.size() ? -1 : (a.size() > b.size() ? 1 : 0);
+    }
+    return a.visit(
+        [&](auto x) { return b.visit([&](auto y) { return x.compare(y, Qt::CaseInsensitive); }); });
+}
+
+inline bool equalIgnoringCase(ItemText a, ItemText b) {
+    // Simple folding maps one code unit to one, so lengths must agree.
+    return a.size() == b.size() && compareIgnoringCase(a, b) == 0;
+}
+
 inline bool equalIgnoringCase(const QString& a, const QString& b) {
     return QString::compare(a, b, Qt::CaseInsensitive) == 0;
 }
 
 // The order of a sorted list: letter case ignored, nothing else.
-inline bool sortsBefore(const QString& a, const QString& b) {
-    return QString::compare(a, b, Qt::CaseInsensitive) < 0;
+inline bool sortsBefore(ItemText a, ItemText b) {
+    return compareIgnoringCase(a, b) < 0;
 }
 
 inline bool containsIgnoringCase(QStringView text, QStringView part) {

@@ -1,10 +1,14 @@
 #pragma once
 
 #include "control.h"
+#include "itemtext.h"
+#include "listsnapshot.h"
 
+#include <algorithm>
 #include <functional>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 namespace quorvane {
 
@@ -51,6 +55,19 @@ public:
             visit(&text, &text + 1);
         }
     }
+    // Hands visit the text of each row from to to - 1 in order, in place where the list keeps
+    // its texts (past the end: empty texts). Every view handed out stays valid until the call
+    // returns. Search, sort, duplicate checks and saves read a list this way without a string
+    // per item.
+    using TextVisitor = std::function<void(ItemText text)>;
+    virtual void visitTexts(Index from, Index to, const TextVisitor& visit) const {
+        QStringList texts;
+        texts.reserve(std::max(0, to - from));
+        for (int i = from; i < to; ++i)
+            texts.append(List(static_cast<Index>(i)));
+        for (const QString& text : texts)
+            visit(text);
+    }
     virtual Index ListIndex() const = 0;
     virtual void setListIndex(Index i) = 0;
     virtual bool Selected(Index i) const = 0;
@@ -81,6 +98,14 @@ public:
     // Removes the items at the given ascending, distinct, valid rows with the same effect as
     // RemoveItem from the last of them to the first, in one step.
     virtual void RemoveItems(const QList<Index>& ascendingRows) = 0;
+
+    // The list's whole state (items, selection, current item, horizontal extent), and that
+    // state put back. A list that keeps its texts in a ListStore shares its runs with the
+    // snapshot (a pointer a run); this general form copies the items. Restoring tells whoever
+    // shows the list; a restore by this general form raises Click as setListIndex does, one by
+    // a list that keeps a ListStore raises none.
+    virtual ListSnapshot snapshot() const;
+    virtual void restore(const ListSnapshot& state);
 
     // Raised when the current item becomes a different item, inside the change that did it.
     void setClickHandler(std::function<void()> handler) { m_click = std::move(handler); }

@@ -6,6 +6,154 @@
 
 namespace quorvane {
 
+namespace {
+
+bool fitsEightBits(QStringView text) {
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x100; });
+}
+
+} // namespace
+
+struct ListStore::Run {
+    // One of the two holds the texts, one after another: narrow while wide is false.
+    std::vector<char> narrow;
+    std::vector<char16_t> wideChars;
+    bool wide = false;
+    // Where each item's text ends, in characters from the start of the buffer.
+    std::vector<quint32> ends;
+    std::vector<quint8> selected;
+
+    int size() const { return static_cast<int>(ends.size()); }
+    quint32 begin(int i) const { return i == 0 ? 0 : ends[static_cast<std::size_t>(i - 1)]; }
+    quint32 end(int i) const { return ends[static_cast<std::size_t>(i)]; }
+
+    ItemText text(int i) const {
+        const quint32 from = begin(i);
+        const qsizetype size = end(i) - from;
+        if (wide)
+            return QStringView(wideChars.data() + from, size);
+        return QLatin1StringView(narrow.data() + from, size);
+    }
+
+    std::size_t bytes() const {
+        return narrow.capacity() + wideChars.capacity() * sizeof(char16_t) +
+               ends.capacity() * sizeof(quint32) + selected.capacity();
+    }
+
+    void widen() {
+        wideChars.assign(narrow.begin(), narrow.end());
+        for (char16_t& c : wideChars)
+            c = static_cast<uchar>(c);
+        std::vector<char>().swap(narrow);
+        wide = true;
+    }
+
+    // Makes room for size characters at offset and returns where they go.
+    template <class C> C* open(std::vector<C>& buffer, quint32 offset, qsizetype size) {
+        buffer.insert(buffer.begin() + offset, static_cast<std::size_t>(size), C{});
+        return buffer.data() + offset;
+    }
+
+    void insert(int at, ItemText text) {
+        if (!wide && text.isWide() && !fitsEightBits(text.utf16()))
+            widen();
+        const quint32 offset = begin(at);
+        const qsizetype size = text.size();
+        if (wide) {
+            char16_t* to = open(wideChars, offset, size);
+            if (text.isWide())
+                std::copy_n(text.utf16().utf16(), size, to);
+            else
+                std::copy_n(reinterpret_cast<const uchar*>(text.latin1().data()), size, to);
+        } else {
+            char* to = open(narrow, offset, size);
+            if (text.isWide())
+                std::transform(text.utf16().begin(), text.utf16().end(), to,
+                               [](QChar c) { return static_cast<char>(c.unicode()); });
+            else
+                std::copy_n(text.latin1().data(), size, to);
+        }
+        ends.insert(ends.begin() + at, offset);
+        for (auto e = ends.begin() + at; e != ends.end(); ++e)
+            *e += static_cast<quint32>(size);
+        selected.insert(selected.begin() + at, 0);
+    }
+
+    // The items from `from` on, moved to a run of their own.
+    Run splitOff(int from) {
+        Run tail;
+        tail.wide = wide;
+        const quint32 offset = begin(from);
+        if (wide) {
+            tail.wideChars.assign(wideChars.begin() + offset, wideChars.end());
+            wideChars.resize(offset);
+        } else {
+            tail.narrow.assign(narrow.begin() + offset, narrow.end());
+            narrow.resize(offset);
+        }
+        tail.ends.assign(ends.begin() + from, ends.end());
+        for (quint32& e : tail.ends)
+            e -= offset;
+        ends.resize(static_cast<std::size_t>(from));
+        tail.selected.assign(selected.begin() + from, selected.end());
+        selected.resize(static_cast<std::size_t>(from));
+        return tail;
+    }
+
+    // A run that will not grow gives back what its buffers hold in reserve.
+    void seal() {
+        narrow.shrink_to_fit();
+        wideChars.shrink_to_fit();
+        ends.shrink_to_fit();
+        selected.shrink_to_fit();
+    }
+
+    // Keeps the items for which keep(i) is true, in order.
+    template <class Keep> void keepOnly(Keep&& keep) {
+        quint32 write = 0;
+        std::size_t kept = 0;
+        quint32 read = 0;
+        const int n = size();
+        for (int i = 0; i < n; ++i) {
+            const quint32 stop = end(i);
+            if (keep(i)) {
+                const quint32 length = stop - read;
+                if (write != read) {
+                    if (wide)
+                        std::copy_n(wideChars.begin() + read, length, wideChars.begin() + write);
+                    else
+                        std::copy_n(narrow.begin() + read, length, narrow.begin() + write);
+                }
+                write += length;
+                ends[kept] = write;
+                selected[kept] = selected[static_cast<std::size_t>(i)];
+                ++kept;
+            }
+            read = stop;
+        }
+        if (wide)
+            wideChars.resize(write);
+        else
+            narrow.resize(write);
+        ends.resize(kept);
+        selected.resize(kept);
+    }
+
+    bool sameItems(const Run& other) const {
+        if (ends != other.ends || selected != other.selected)
+            return false;
+        const int n = size();
+        for (int i = 0; i < n; ++i) {
+            if (!(text(i) == other.text(i)))
+                return false;
+        }
+        return true;
+    }
+};
+
+ListStore::ListStore() = default;
+ListStore::~ListStore() = default;
+
 // Routines read rows in order, so the walk goes on from the run of the last read: a pass
 // over the whole list then visits each run once instead of once for every row.
 ListStore::Place ListStore::locate(int row) const {
@@ -15,8 +163,8 @@ ListStore::Place ListStore::locate(int row) const {
         run = m_lastRun;
         first = m_lastFirst;
     }
-    while (row - first >= m_runs[run].texts.size()) {
-        first += static_cast<int>(m_runs[run].texts.size());
+    while (row - first >= m_runs[run]->size()) {
+        first += m_runs[run]->size();
         ++run;
     }
     m_lastRun = run;
@@ -29,93 +177,109 @@ void ListStore::forgetLastRead() {
     m_lastFirst = 0;
 }
 
-const QString& ListStore::at(int row) const {
+ListStore::Run& ListStore::writable(std::size_t run) {
+    std::shared_ptr<const Run>& held = m_runs[run];
+    if (held.use_count() > 1)
+        held = std::make_shared<Run>(*held);
+    // Every run is made as a mutable Run; this one is held here alone.
+    return const_cast<Run&>(*held);
+}
+
+QString ListStore::at(int row) const {
+    return text(row).toString();
+}
+
+ItemText ListStore::text(int row) const {
     const Place place = locate(row);
-    return m_runs[place.run].texts.at(place.offset);
+    return m_runs[place.run]->text(place.offset);
 }
 
 bool ListStore::isSelected(int row) const {
     const Place place = locate(row);
-    return m_runs[place.run].selected[static_cast<std::size_t>(place.offset)];
+    return m_runs[place.run]->selected[static_cast<std::size_t>(place.offset)] != 0;
 }
 
 void ListStore::setSelected(int row, bool selected) {
     const Place place = locate(row);
-    m_runs[place.run].selected[static_cast<std::size_t>(place.offset)] = selected;
+    const auto flag = static_cast<quint8>(selected);
+    // A flag that stays as it is copies no run a snapshot shares.
+    if (m_runs[place.run]->selected[static_cast<std::size_t>(place.offset)] == flag)
+        return;
+    writable(place.run).selected[static_cast<std::size_t>(place.offset)] = flag;
 }
 
-int ListStore::insertAt(std::size_t run, int offset, const QString& text) {
+int ListStore::insertAt(std::size_t run, int offset, ItemText text) {
     forgetLastRead();
-    Run& target = m_runs[run];
-    target.texts.insert(offset, text);
-    target.selected.insert(target.selected.begin() + offset, false);
+    Run& target = writable(run);
+    target.insert(offset, text);
     ++m_count;
     int row = offset;
     for (std::size_t r = 0; r < run; ++r)
-        row += static_cast<int>(m_runs[r].texts.size());
-    if (target.texts.size() > MaxRun) {
+        row += m_runs[r]->size();
+    if (target.size() > MaxRun) {
         // Split in halves, so that the next adds to either part move few items.
-        constexpr int half = MaxRun / 2;
-        Run tail;
-        tail.texts = target.texts.mid(half);
-        tail.selected.assign(target.selected.begin() + half, target.selected.end());
-        target.texts.resize(half);
-        target.selected.resize(half);
+        auto tail = std::make_shared<Run>(target.splitOff(MaxRun / 2));
         m_runs.insert(m_runs.begin() + static_cast<std::ptrdiff_t>(run) + 1, std::move(tail));
     }
     return row;
 }
 
-int ListStore::append(const QString& text) {
+int ListStore::append(ItemText text) {
     forgetLastRead();
-    if (m_runs.empty() || m_runs.back().texts.size() >= MaxRun)
-        m_runs.emplace_back();
-    Run& last = m_runs.back();
-    last.texts.append(text);
-    last.selected.push_back(false);
+    if (m_runs.empty() || m_runs.back()->size() >= MaxRun) {
+        if (!m_runs.empty() && m_runs.back().use_count() == 1)
+            writable(m_runs.size() - 1).seal();
+        m_runs.push_back(std::make_shared<Run>());
+    }
+    Run& last = writable(m_runs.size() - 1);
+    last.insert(last.size(), text);
     return m_count++;
 }
 
-int ListStore::insertSorted(const QString& text) {
+int ListStore::insertSorted(ItemText text) {
     // The first run whose last item sorts after text holds the place; the lasts are in order.
-    const auto run = std::partition_point(m_runs.begin(), m_runs.end(), [&](const Run& r) {
-        return !sortsBefore(text, r.texts.back());
-    });
+    const auto run = std::partition_point(m_runs.begin(), m_runs.end(),
+                                          [&](const std::shared_ptr<const Run>& r) {
+                                              return !sortsBefore(text, r->text(r->size() - 1));
+                                          });
     if (run == m_runs.end())
         return append(text);
-    const auto at = std::upper_bound(run->texts.cbegin(), run->texts.cend(), text, sortsBefore);
-    return insertAt(static_cast<std::size_t>(run - m_runs.begin()),
-                    static_cast<int>(at - run->texts.cbegin()), text);
+    const Run& found = **run;
+    int low = 0;
+    int high = found.size();
+    while (low < high) {
+        const int mid = (low + high) / 2;
+        if (sortsBefore(text, found.text(mid)))
+            high = mid;
+        else
+            low = mid + 1;
+    }
+    return insertAt(static_cast<std::size_t>(run - m_runs.begin()), low, text);
 }
 
 void ListStore::remove(const QList<qint16>& rows) {
     forgetLastRead();
     qsizetype next = 0;
     int base = 0;
-    for (Run& run : m_runs) {
-        const int size = static_cast<int>(run.texts.size());
-        if (next < rows.size() && rows[next] < base + size) {
-            // Compact in one pass: a removal never moves an item still to be visited.
-            int write = rows[next] - base;
-            for (int read = write; read < size; ++read) {
-                if (next < rows.size() && rows[next] == base + read) {
+    for (std::size_t r = 0; r < m_runs.size() && next < rows.size(); ++r) {
+        const int size = m_runs[r]->size();
+        if (rows[next] < base + size) {
+            Run& run = writable(r);
+            run.keepOnly([&](int i) {
+                if (next < rows.size() && rows[next] == base + i) {
                     ++next;
-                    continue;
+                    return false;
                 }
-                run.texts[write] = std::move(run.texts[read]);
-                run.selected[static_cast<std::size_t>(write)] =
-                    run.selected[static_cast<std::size_t>(read)];
-                ++write;
-            }
-            run.texts.resize(write);
-            run.selected.resize(static_cast<std::size_t>(write));
+                return true;
+            });
         }
         base += size;
     }
     m_count -= static_cast<int>(rows.size());
-    m_runs.erase(std::remove_if(m_runs.begin(), m_runs.end(),
-                                [](const Run& run) { return run.texts.isEmpty(); }),
-                 m_runs.end());
+    m_runs.erase(
+        std::remove_if(m_runs.begin(), m_runs.end(),
+                       [](const std::shared_ptr<const Run>& run) { return run->size() == 0; }),
+        m_runs.end());
 }
 
 void ListStore::clear() {
@@ -127,24 +291,101 @@ void ListStore::clear() {
 QStringList ListStore::texts() const {
     QStringList out;
     out.reserve(m_count);
-    for (const Run& run : m_runs)
-        out += run.texts;
+    for (const auto& run : m_runs) {
+        const int n = run->size();
+        for (int i = 0; i < n; ++i)
+            out.append(run->text(i).toString());
+    }
     return out;
 }
 
-void ListStore::visit(int first, int last,
-                      const std::function<void(const QString*, const QString*)>& visit) const {
+void ListStore::visit(int first, int last, const std::function<void(ItemText)>& visit) const {
     if (first >= last)
         return;
     const Place start = locate(first);
     int offset = start.offset;
     int left = last - first;
-    for (std::size_t run = start.run; left > 0; ++run, offset = 0) {
-        const QStringList& texts = m_runs[run].texts;
-        const int end = static_cast<int>(std::min<qsizetype>(texts.size(), offset + left));
+    for (std::size_t r = start.run; left > 0; ++r, offset = 0) {
+        const Run& run = *m_runs[r];
+        const int end = std::min(run.size(), offset + left);
         left -= end - offset;
-        visit(texts.constData() + offset, texts.constData() + end);
+        for (int i = offset; i < end; ++i)
+            visit(run.text(i));
     }
+}
+
+ListStore::Snapshot ListStore::snapshot() const {
+    Snapshot taken;
+    taken.m_runs = m_runs;
+    taken.m_count = m_count;
+    return taken;
+}
+
+void ListStore::restore(const Snapshot& snapshot) {
+    forgetLastRead();
+    m_runs = snapshot.m_runs;
+    m_count = snapshot.m_count;
+}
+
+bool ListStore::Snapshot::sharesAllRuns(const Snapshot& other) const {
+    return m_runs == other.m_runs;
+}
+
+bool ListStore::Snapshot::sameItems(const Snapshot& other) const {
+    if (m_count != other.m_count)
+        return false;
+    if (sharesAllRuns(other))
+        return true;
+    // Runs may be cut at different places: walk both item by item, skipping shared runs
+    // where both walks stand at the start of the same run.
+    std::size_t a = 0;
+    std::size_t b = 0;
+    int i = 0;
+    int j = 0;
+    while (a < m_runs.size() && b < other.m_runs.size()) {
+        const Run& left = *m_runs[a];
+        const Run& right = *other.m_runs[b];
+        if (i == 0 && j == 0 && m_runs[a] == other.m_runs[b]) {
+            ++a;
+            ++b;
+            continue;
+        }
+        if (i == 0 && j == 0 && left.size() == right.size()) {
+            if (!left.sameItems(right))
+                return false;
+            ++a;
+            ++b;
+            continue;
+        }
+        if (!(left.text(i) == right.text(j)) || left.selected[static_cast<std::size_t>(i)] !=
+                                                    right.selected[static_cast<std::size_t>(j)])
+            return false;
+        if (++i == left.size()) {
+            i = 0;
+            ++a;
+        }
+        if (++j == right.size()) {
+            j = 0;
+            ++b;
+        }
+    }
+    return true;
+}
+
+std::size_t ListStore::Snapshot::bytesNotIn(const Snapshot& other) const {
+    std::size_t total = 0;
+    for (const auto& run : m_runs) {
+        if (std::find(other.m_runs.begin(), other.m_runs.end(), run) == other.m_runs.end())
+            total += run->bytes();
+    }
+    return total;
+}
+
+std::size_t ListStore::Snapshot::bytes() const {
+    std::size_t total = 0;
+    for (const auto& run : m_runs)
+        total += run->bytes();
+    return total;
 }
 
 } // namespace quorvane

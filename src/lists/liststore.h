@@ -1,6 +1,9 @@
 #pragma once
 
+#include "itemtext.h"
+
 #include <functional>
+#include <memory>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -9,45 +12,87 @@
 namespace quorvane {
 
 // The texts of one list in list order, each with its selection flag: the only copy of them.
+//
 // The items are kept in runs of at most MaxRun, so that placing an item anywhere (a sorted
-// list places every add at once) moves the items of one run, not of the whole list.
+// list places every add at once) moves the items of one run, not of the whole list. A run
+// keeps its texts one after another in one buffer, 8-bit where every character of the run
+// fits and UTF-16 otherwise, with the end of each item and its flags: no string object and no
+// allocation per item. A string is made only where a text leaves the list (at()); everything
+// else reads the texts in place (text(), visit()).
+//
+// Runs are shared: a Snapshot holds a pointer to each run of the list as it was, and the list
+// copies a run before it changes one that a snapshot still holds. Taking a snapshot costs a
+// pointer a run; a later change copies only the runs it touches.
 class ListStore {
+    struct Run;
+
 public:
     static constexpr int MaxRun = 1024;
 
+    // The items and their selection flags at one moment.
+    class Snapshot {
+    public:
+        Snapshot() = default;
+        int count() const { return m_count; }
+        // True when both hold the very same runs: then they hold the same items and flags.
+        // Cheap (a pointer a run). False does not prove a difference: see sameItems.
+        bool sharesAllRuns(const Snapshot& other) const;
+        // Whether both hold the same texts with the same flags in the same order; compares
+        // only the runs they do not share.
+        bool sameItems(const Snapshot& other) const;
+        // Bytes held by the runs of this snapshot that other does not hold as well.
+        std::size_t bytesNotIn(const Snapshot& other) const;
+        // Bytes of all runs of this snapshot.
+        std::size_t bytes() const;
+
+    private:
+        friend class ListStore;
+        std::vector<std::shared_ptr<const Run>> m_runs;
+        int m_count = 0;
+    };
+
+    ListStore();
+    ~ListStore();
+    ListStore(const ListStore&) = delete;
+    ListStore& operator=(const ListStore&) = delete;
+
     int count() const { return m_count; }
     // Rows must be valid.
-    const QString& at(int row) const;
+    QString at(int row) const;
+    // The text in place: valid until the store next changes.
+    ItemText text(int row) const;
     bool isSelected(int row) const;
     void setSelected(int row, bool selected);
 
     // Returns the row the item went to.
-    int append(const QString& text);
+    int append(ItemText text);
     // After every item that does not sort after text, so equal items keep the order of adds.
-    int insertSorted(const QString& text);
+    int insertSorted(ItemText text);
     // ascendingRows: distinct, valid, in ascending order.
     void remove(const QList<qint16>& ascendingRows);
     void clear();
 
     QStringList texts() const;
-    // Hands visit the texts of rows first to last - 1 in order; the rows must be valid.
-    void visit(int first, int last,
-               const std::function<void(const QString*, const QString*)>& visit) const;
+    // Hands visit the texts of rows first to last - 1 in order, in place; the rows must be
+    // valid. Each view stays valid until the store next changes.
+    void visit(int first, int last, const std::function<void(ItemText)>& visit) const;
+
+    Snapshot snapshot() const;
+    // Puts back the items and flags of a snapshot; shares its runs until they change.
+    void restore(const Snapshot& snapshot);
 
 private:
-    struct Run {
-        QStringList texts;
-        std::vector<char> selected;
-    };
     struct Place {
         std::size_t run;
         int offset;
     };
     Place locate(int row) const;
     void forgetLastRead(); // on every change of the runs
-    int insertAt(std::size_t run, int offset, const QString& text);
+    // The run, copied first when a snapshot holds it too.
+    Run& writable(std::size_t run);
+    int insertAt(std::size_t run, int offset, ItemText text);
 
-    std::vector<Run> m_runs; // never an empty one
+    std::vector<std::shared_ptr<const Run>> m_runs; // never an empty one
     int m_count = 0;
     // Where the last read found its row: the run and the row of its first item.
     mutable std::size_t m_lastRun = 0;

@@ -5,25 +5,59 @@
 
 #include <algorithm>
 #include <cmath>
-#include <QSet>
+#include <vector>
 
 namespace quorvane::ListTools {
 
+namespace {
+
+// The same for a text kept in 8 bits and for the same text in UTF-16.
+quint64 hashOf(ItemText text) {
+    quint64 h = 0xcbf29ce484222325ULL;
+    const qsizetype n = text.size();
+    if (text.isWide()) {
+        const char16_t* p = text.utf16().utf16();
+        for (qsizetype i = 0; i < n; ++i)
+            h = (h ^ p[i]) * 0x100000001b3ULL;
+    } else {
+        const auto* p = reinterpret_cast<const uchar*>(text.latin1().data());
+        for (qsizetype i = 0; i < n; ++i)
+            h = (h ^ p[i]) * 0x100000001b3ULL;
+    }
+    return h ^ (h >> 29);
+}
+
+} // namespace
+
 // The outcome of comparing every item with every later one and removing the equal ones,
-// computed in one pass: the first occurrence of every text stays.
+// computed in one pass over the texts in place: the first occurrence of every text stays.
 void KillDuplicates(ListBox& list) {
     const int n = list.ListCount();
-    QSet<QString> seen;
-    seen.reserve(n);
+    std::size_t tableSize = 16;
+    while (tableSize < 2 * static_cast<std::size_t>(n))
+        tableSize *= 2;
+    // Open addressing over the first occurrences, each slot the number of one plus one.
+    std::vector<int> table(tableSize, 0);
+    std::vector<ItemText> firsts;
+    firsts.reserve(static_cast<std::size_t>(n));
     QList<ListBox::Index> later;
-    for (int i = 0; i < n; ++i) {
-        const auto index = static_cast<ListBox::Index>(i);
-        const QString text = list.List(index);
-        if (seen.contains(text))
-            later.append(index);
-        else
-            seen.insert(text);
-    }
+    int row = 0;
+    list.visitTexts(0, static_cast<ListBox::Index>(n), [&](ItemText text) {
+        std::size_t slot = hashOf(text) & (tableSize - 1);
+        for (;; slot = (slot + 1) & (tableSize - 1)) {
+            const int held = table[slot];
+            if (held == 0) {
+                firsts.push_back(text);
+                table[slot] = static_cast<int>(firsts.size());
+                break;
+            }
+            if (firsts[static_cast<std::size_t>(held - 1)] == text) {
+                later.append(static_cast<ListBox::Index>(row));
+                break;
+            }
+        }
+        ++row;
+    });
     list.RemoveItems(later);
 }
 
@@ -63,13 +97,17 @@ int twipsToExtent(float twips, float twipsPerPixelX) {
 }
 
 void AddHorizontalScrollBar(ListBox& list) {
+    // The first of the longest items.
     ListBox::Index candidate = 0;
-    const int n = list.ListCount();
-    for (int i = 0; i < n; ++i) {
-        const auto index = static_cast<ListBox::Index>(i);
-        if (list.List(index).size() > list.List(candidate).size())
-            candidate = index;
-    }
+    qsizetype longest = -1;
+    int row = 0;
+    list.visitTexts(0, list.ListCount(), [&](ItemText text) {
+        if (text.size() > longest) {
+            longest = text.size();
+            candidate = static_cast<ListBox::Index>(row);
+        }
+        ++row;
+    });
     const QString measured = list.List(candidate) + QLatin1Char(' ');
     const Form* window = list.Parent();
     if (window == nullptr)

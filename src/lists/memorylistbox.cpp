@@ -20,17 +20,41 @@ QString MemoryListBox::List(Index i) const {
 }
 
 void MemoryListBox::visitItems(Index from, Index to, const ItemVisitor& visit) const {
-    const QString none;
+    visitTexts(from, to, [&](ItemText text) {
+        const QString item = text.toString();
+        visit(&item, &item + 1);
+    });
+}
+
+void MemoryListBox::visitTexts(Index from, Index to, const TextVisitor& visit) const {
+    const ItemText none;
     int row = from;
     for (; row < std::min<int>(to, 0); ++row)
-        visit(&none, &none + 1);
+        visit(none);
     const int stored = std::min<int>(to, m_store.count());
     if (row < stored) {
         m_store.visit(row, stored, visit);
         row = stored;
     }
     for (; row < to; ++row)
-        visit(&none, &none + 1);
+        visit(none);
+}
+
+ListSnapshot MemoryListBox::snapshot() const {
+    return {m_store.snapshot(), m_current, m_extent};
+}
+
+void MemoryListBox::restore(const ListSnapshot& state) {
+    m_store.restore(state.items);
+    m_current = state.current >= -1 && state.current < m_store.count() ? state.current : Index(-1);
+    m_extent = std::max(0, state.extent);
+    m_index.reset();
+    if (m_listener) {
+        m_listener->cleared();
+        m_listener->currentChanged();
+        m_listener->selectionChanged();
+        m_listener->extentChanged();
+    }
 }
 
 void MemoryListBox::requireRow(Index i) const {
@@ -178,7 +202,7 @@ ListBox::Index MemoryListBox::findByScan(int from, const QString& text) const {
     const int n = m_store.count();
     for (int k = 0; k < n; ++k) {
         const int row = (from + k) % n;
-        if (equalIgnoringCase(m_store.at(row), text))
+        if (equalIgnoringCase(m_store.text(row), text))
             return static_cast<Index>(row);
     }
     return -1;

@@ -20,6 +20,7 @@ public:
     Index ListCount() const override { return static_cast<Index>(m_store.count()); }
     QString List(Index i) const override;
     void visitItems(Index from, Index to, const ItemVisitor& visit) const override;
+    void visitTexts(Index from, Index to, const TextVisitor& visit) const override;
     Index ListIndex() const override { return m_current; }
     void setListIndex(Index i) override;
     bool Selected(Index i) const override;
@@ -35,6 +36,12 @@ public:
     Index FindStringExact(Index start, const QString& text) override;
     void SetHorizontalExtent(int pixels) override;
     int HorizontalExtent() const override { return m_extent; }
+
+    // Shares the store's runs: a pointer a run.
+    ListSnapshot snapshot() const override;
+    // Tells the listener as a clear and refill would (all rows anew, current item, selection,
+    // extent); raises no Click.
+    void restore(const ListSnapshot& state) override;
 
     const ListStore& store() const { return m_store; }
     // All item texts in list order.

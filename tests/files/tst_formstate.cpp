@@ -42,12 +42,12 @@ public:
             throw Failure(Failure::PathFileAccess, QStringLiteral("Path/File access error"));
         FormStateFile::create(path);
     }
-    void writeLine(const QString& line) override {
+    void writeLine(ItemText line) override {
         ++m_lineCalls;
         if (failingLineCall > 0 && m_lineCalls >= failingLineCall &&
             m_lineCalls < failingLineCall + lineFailures)
             throw Failure(Failure::DiskFull, QStringLiteral("Disk full"));
-        if (textFailures > 0 && line == failingText && textFailures--)
+        if (textFailures > 0 && line == ItemText(failingText) && textFailures--)
             throw Failure(Failure::DiskFull, QStringLiteral("Disk full"));
         FormStateFile::writeLine(line);
     }

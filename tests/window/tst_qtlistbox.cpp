@@ -78,6 +78,38 @@ private slots:
         m_widgets.clear();
     }
 
+    // A restored snapshot is on screen as the list holds it: rows, current item, selection.
+    void restoredStateIsShown_data() {
+        QTest::addColumn<bool>("isExtended");
+        QTest::newRow("single selection") << false;
+        QTest::newRow("extended selection") << true;
+    }
+    void restoredStateIsShown() {
+        QFETCH(bool, isExtended);
+        QStringList items;
+        for (int i = 0; i < 3000; ++i)
+            items << QStringLiteral("row %1").arg(i);
+        Shown shown(isExtended ? extended() : ListBox::Settings{}, items);
+        QtListBox& list = *shown.list;
+        if (isExtended) {
+            list.setSelected(5, true);
+            list.setSelected(2500, true);
+        }
+        list.setListIndex(7);
+        list.SetHorizontalExtent(400);
+        const ListSnapshot state = list.snapshot();
+        list.Clear();
+        list.AddItem(QStringLiteral("other"));
+        list.SetHorizontalExtent(0);
+        QVERIFY(waitShown(list));
+        list.restore(state);
+        QCOMPARE(list.ListCount(), 3000);
+        QCOMPARE(list.HorizontalExtent(), 400);
+        QCOMPARE(shown.widget->horizontalScrollBar()->maximum() > 0, true);
+        verifyShown(list);
+        QCOMPARE(list.Text(), QStringLiteral("row 7"));
+    }
+
     void userClickRaisesClickOnceForANewItem() {
         Shown shown({}, {"a", "b", "c"});
         QList<int> seen;

@@ -45,6 +45,9 @@ public:
     void visitItems(Index from, Index to, const ItemVisitor& visit) const override {
         m_list.visitItems(from, to, visit);
     }
+    void visitTexts(Index from, Index to, const TextVisitor& visit) const override {
+        m_list.visitTexts(from, to, visit);
+    }
     Index ListIndex() const override { return m_list.ListIndex(); }
     void setListIndex(Index i) override { m_list.setListIndex(i); }
     bool Selected(Index i) const override { return m_list.Selected(i); }
@@ -62,6 +65,8 @@ public:
     }
     void SetHorizontalExtent(int pixels) override { m_list.SetHorizontalExtent(pixels); }
     int HorizontalExtent() const override { return m_list.HorizontalExtent(); }
+    ListSnapshot snapshot() const override { return m_list.snapshot(); }
+    void restore(const ListSnapshot& state) override { m_list.restore(state); }
 
     // All item texts in list order.
     QStringList items() const { return m_list.items(); }

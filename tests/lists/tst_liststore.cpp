@@ -1,0 +1,228 @@
+#include "lettercase.h"
+#include "listlistener.h"
+#include "liststore.h"
+#include "memorylistbox.h"
+
+#include <QtTest>
+
+namespace quorvane::test {
+
+namespace {
+
+QStringList textsOf(const ListStore& store) {
+    QStringList out;
+    store.visit(0, store.count(), [&](ItemText text) { out << text.toString(); });
+    return out;
+}
+
+QList<int> selectedOf(const ListStore& store) {
+    QList<int> rows;
+    for (int row = 0; row < store.count(); ++row) {
+        if (store.isSelected(row))
+            rows << row;
+    }
+    return rows;
+}
+
+int sign(int v) {
+    return (v > 0) - (v < 0);
+}
+
+struct Heard final : ListListener {
+    int clears = 0;
+    int currents = 0;
+    int extents = 0;
+    void rowInserted(int) override {}
+    void rowsRemoved(const QList<qint16>&) override {}
+    void cleared() override { ++clears; }
+    void currentChanged() override { ++currents; }
+    void selectionChanged() override {}
+    void extentChanged() override { ++extents; }
+    void forget() { clears = currents = extents = 0; }
+};
+
+} // namespace
+
+// The store keeps texts in 8 bits where they fit; nothing a list does may tell the two apart.
+class tst_ListStore : public QObject {
+    Q_OBJECT
+private slots:
+    // The order of a sorted list is that of QString's comparison ignoring case, whichever way
+    // each side is kept (Qt's own 8-bit comparison lowers instead of folding: the micro sign).
+    void comparisonIsTheSameForEveryWidth_data() {
+        QTest::addColumn<QString>("a");
+        QTest::addColumn<QString>("b");
+        QTest::newRow("micro sign folds to Greek mu")
+            << QStringLiteral("\u00b5") << QStringLiteral("\u00e0");
+        QTest::newRow("micro sign against mu")
+            << QStringLiteral("\u00b5x") << QStringLiteral("\u03bcx");
+        QTest::newRow("accented capitals")
+            << QStringLiteral("\u00c4b") << QStringLiteral("\u00e4a");
+        QTest::newRow("y with diaeresis") << QStringLiteral("\u00ff") << QStringLiteral("\u0178");
+        QTest::newRow("sharp s") << QStringLiteral("\u00df") << QStringLiteral("ss");
+        QTest::newRow("prefix") << QStringLiteral("a") << QStringLiteral("AB");
+        QTest::newRow("marks and letters") << QStringLiteral("[") << QStringLiteral("a");
+        QTest::newRow("equal ignoring case") << QStringLiteral("Clear") << QStringLiteral("cLEAR");
+        QTest::newRow("beyond 16 bits") << QStringLiteral("\U0001D400") << QStringLiteral("z");
+        QTest::newRow("top of 8 bits")
+            << QStringLiteral("\u00fe") << QStringLiteral("\u00de\u00ff");
+    }
+    void comparisonIsTheSameForEveryWidth() {
+        QFETCH(QString, a);
+        QFETCH(QString, b);
+        const int expected = sign(QString::compare(a, b, Qt::CaseInsensitive));
+        const QByteArray a8 = a.toLatin1();
+        const QByteArray b8 = b.toLatin1();
+        const bool aFits = QString::fromLatin1(a8) == a;
+        const bool bFits = QString::fromLatin1(b8) == b;
+        QList<ItemText> as{ItemText(a)};
+        QList<ItemText> bs{ItemText(b)};
+        if (aFits)
+            as << ItemText(QLatin1StringView(a8));
+        if (bFits)
+            bs << ItemText(QLatin1StringView(b8));
+        for (const ItemText x : as) {
+            for (const ItemText y : bs) {
+                QCOMPARE(sign(compareIgnoringCase(x, y)), expected);
+                QCOMPARE(sign(compareIgnoringCase(y, x)), -expected);
+                QCOMPARE(equalIgnoringCase(x, y), expected == 0);
+                QCOMPARE(x == y, a == b);
+            }
+        }
+    }
+
+    // A run turns to UTF-16 when an item needs it, in the middle of sorted adds, with splits:
+    // every text reads back as it went in, each 8-bit character too.
+    void textsOfEveryWidthReadBack() {
+        ListStore store;
+        QStringList expected;
+        for (int c = 1; c < 256; ++c) {
+            const QString text = QStringLiteral("k%1").arg(QChar(c));
+            store.insertSorted(text);
+            expected << text;
+        }
+        for (int i = 0; i < 2500; ++i) {
+            const QString text = i % 997 == 5 ? QStringLiteral("w\u20ac%1").arg(i)
+                                              : QStringLiteral("n%1").arg(i * 7 % 2500);
+            store.insertSorted(text);
+            expected << text;
+        }
+        store.insertSorted(QString());
+        expected << QString();
+        std::stable_sort(expected.begin(), expected.end(),
+                         [](const QString& x, const QString& y) { return sortsBefore(x, y); });
+        QCOMPARE(store.count(), expected.size());
+        QCOMPARE(textsOf(store), expected);
+        QCOMPARE(store.texts(), expected);
+        for (const int row : {0, 1, 200, 1500, 2755})
+            QCOMPARE(store.at(row), expected.at(row));
+    }
+
+    // A snapshot keeps the items and flags as they were through every kind of change, shares
+    // the runs a change did not touch, and tells cheaply whether anything changed.
+    void snapshotKeepsWhatWasAndSharesTheRest() {
+        ListStore store;
+        for (int i = 0; i < 5000; ++i)
+            store.append(QStringLiteral("item%1").arg(i));
+        store.setSelected(10, true);
+        store.setSelected(4500, true);
+        const ListStore::Snapshot before = store.snapshot();
+        const QStringList texts = textsOf(store);
+
+        QVERIFY(store.snapshot().sharesAllRuns(before));
+        store.setSelected(10, true); // no change: nothing copied
+        QVERIFY(store.snapshot().sharesAllRuns(before));
+
+        store.setSelected(3000, true);
+        const ListStore::Snapshot one = store.snapshot();
+        QVERIFY(!one.sharesAllRuns(before));
+        QVERIFY(!one.sameItems(before));
+        // One run of 1,024 items was copied, the other four are shared.
+        QVERIFY(one.bytesNotIn(before) > 0);
+        QVERIFY(one.bytesNotIn(before) * 4 < one.bytes());
+
+        store.setSelected(3000, false);
+        QVERIFY(!store.snapshot().sharesAllRuns(before));
+        QVERIFY(store.snapshot().sameItems(before));
+
+        store.insertSorted(QStringLiteral("a"));
+        store.remove({0, 1, 2048, 4999});
+        store.append(QStringLiteral("\u20ac"));
+        QVERIFY(!store.snapshot().sameItems(before));
+        store.clear();
+        QCOMPARE(textsOf(store), QStringList());
+
+        store.restore(before);
+        QCOMPARE(textsOf(store), texts);
+        QCOMPARE(selectedOf(store), (QList<int>{10, 4500}));
+        QVERIFY(store.snapshot().sharesAllRuns(before));
+        // A change after the restore leaves the snapshot as it was.
+        store.remove({10});
+        store.setSelected(4000, true);
+        ListStore other;
+        other.restore(before);
+        QCOMPARE(textsOf(other), texts);
+        QCOMPARE(selectedOf(other), (QList<int>{10, 4500}));
+    }
+
+    // The same items cut into runs at other places are the same items.
+    void sameItemsAcrossDifferentRuns() {
+        ListStore sortedAdds;
+        ListStore appends;
+        QStringList texts;
+        for (int i = 0; i < 3000; ++i)
+            texts << QStringLiteral("t%1").arg(i, 5, 10, QLatin1Char('0'));
+        for (qsizetype k = texts.size() - 1; k >= 0; --k)
+            sortedAdds.insertSorted(texts.at(k));
+        for (const QString& text : texts)
+            appends.append(text);
+        QVERIFY(!sortedAdds.snapshot().sharesAllRuns(appends.snapshot()));
+        QVERIFY(sortedAdds.snapshot().sameItems(appends.snapshot()));
+        appends.setSelected(2999, true);
+        QVERIFY(!sortedAdds.snapshot().sameItems(appends.snapshot()));
+    }
+
+    // A list's snapshot is its whole state; restoring it tells the listener and raises no
+    // Click, and leaves no stale search index behind.
+    void listRestoresItsWholeState() {
+        MemoryListBox list(QStringLiteral("List6"), {.keepsSearchIndex = true});
+        Heard heard;
+        list.setListener(&heard);
+        int clicks = 0;
+        list.setClickHandler([&] { ++clicks; });
+        for (const char* text : {"b", "a", "c"})
+            list.AddItem(QString::fromLatin1(text));
+        list.setListIndex(1);
+        list.SetHorizontalExtent(300);
+        QCOMPARE(list.FindStringExact(-1, QStringLiteral("C")), 2);
+        const ListSnapshot state = list.snapshot();
+        QVERIFY(list.snapshot().sharesEverythingWith(state));
+
+        list.Clear();
+        list.AddItem(QStringLiteral("z"));
+        list.SetHorizontalExtent(0);
+        QCOMPARE(list.FindStringExact(-1, QStringLiteral("z")), 0);
+        QVERIFY(!list.snapshot().sameStateAs(state));
+        clicks = 0;
+        heard.forget();
+
+        list.restore(state);
+        QCOMPARE(list.items(), (QStringList{"b", "a", "c"}));
+        QCOMPARE(list.ListIndex(), 1);
+        QCOMPARE(list.Text(), QStringLiteral("a"));
+        QVERIFY(list.Selected(1));
+        QCOMPARE(list.HorizontalExtent(), 300);
+        QCOMPARE(list.FindStringExact(-1, QStringLiteral("z")), -1);
+        QCOMPARE(list.FindStringExact(-1, QStringLiteral("C")), 2);
+        QCOMPARE(clicks, 0);
+        QCOMPARE(heard.clears, 1);
+        QCOMPARE(heard.currents, 1);
+        QCOMPARE(heard.extents, 1);
+        QVERIFY(list.snapshot().sameStateAs(state));
+    }
+};
+
+} // namespace quorvane::test
+
+QTEST_GUILESS_MAIN(quorvane::test::tst_ListStore)
+#include "tst_liststore.moc"
