@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <QAbstractEventDispatcher>
 #include <QEvent>
 #include <QScreen>
 #include <QScrollBar>
@@ -44,6 +45,14 @@ QtListBox::QtListBox(const QString& name, Settings settings, Form* parent, ListV
             &QtListBox::onSelectionChanged);
     view->installEventFilter(this);
     view->viewport()->installEventFilter(this);
+    // The event loop is about to wait: whatever changed the list has ended (a handler that
+    // yields passes the loop without waiting), so its last change goes to the screen now
+    // rather than with the next frame.
+    if (auto* dispatcher = QAbstractEventDispatcher::instance(thread()))
+        connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, [this] {
+            if (!showsLatest())
+                showChanges();
+        });
 }
 
 QtListBox::~QtListBox() {

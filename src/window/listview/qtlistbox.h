@@ -18,10 +18,12 @@ class ListItemModel;
 // A list box on screen: the list model (MemoryListBox, which holds the rules and the only
 // copy of the texts) shown in a ListView through a ListItemModel.
 //
-// The screen follows the model once a frame at most: a change after a quiet spell shows in
-// the next pass of the event loop, and changes that come faster than the screen redraws are
-// shown together, so a loop that adds an item and yields after every item does not pay a
-// relayout of the whole list per item. Input to the list first brings the view in line.
+// The screen follows the model once a frame at most while an action runs: a change after a
+// quiet spell shows in the next pass of the event loop, and changes that come faster than the
+// screen redraws are shown together, so a loop that adds an item and yields after every item
+// does not pay a relayout of the whole list per item. Once the action has ended (the event
+// loop is about to wait) its last changes are shown at once, with no wait for the frame.
+// Input to the list first brings the view in line.
 //
 // Qt's own sorting is never used (it is locale-aware and ignores the row asked for), and what
 // Qt does to the current item and selection while rows change is undone: only a change the
