@@ -12,6 +12,7 @@
 #include "sidepanels.h"
 #include "singlelistpanel.h"
 #include "statefolder.h"
+#include "windowhistory.h"
 #include "windowpanel.h"
 
 #include <algorithm>
@@ -97,6 +98,31 @@ frmmain::frmmain(const Services& services, QWidget* parent)
     setTabOrderOfPanels();
     createPanels();
     setUpKeyboard(*this);
+    createHistory();
+}
+
+// Every list of the window; after an undo or redo the labels that count the lists it put back
+// are refreshed by their panels.
+void frmmain::createHistory() {
+    using namespace Qt::StringLiterals;
+    std::vector<ListBox*> lists;
+    for (Control* control : m_controls) {
+        if (auto* list = control->as<ListBox>())
+            lists.push_back(list);
+    }
+    const ListBox* list1 = &listBox(u"list1"_s);
+    const ListBox* list3 = &listBox(u"List3"_s);
+    const ListBox* list4 = &listBox(u"List4"_s);
+    m_history = std::make_unique<WindowHistory>(
+        *this, std::move(lists), [=, this](const std::vector<ListBox*>& restored) {
+            const auto has = [&](const ListBox* list) {
+                return std::find(restored.begin(), restored.end(), list) != restored.end();
+            };
+            if (has(list1))
+                m_singleList->refreshCount();
+            if (has(list3) || has(list4))
+                m_pairedList->refreshStatus();
+        });
 }
 
 template <class Panel> void frmmain::connectButtons(Panel& panel) {

@@ -31,6 +31,7 @@ class QtTextBox;
 class SaveLoadPanel;
 class SidePanels;
 class SingleListPanel;
+class WindowHistory;
 class WindowPanel;
 
 class frmmain final : public QWidget, public Form {
@@ -72,6 +73,8 @@ public:
     ListToListPanel& listToListPanel() const { return *m_listToList; }
     WindowPanel& windowPanel() const { return *m_windowPanel; }
     SidePanels& sidePanels() const { return *m_sidePanels; }
+    // Undo and redo of the lists (Ctrl+Z, Ctrl+Shift+Z, Ctrl+Y).
+    WindowHistory& history() const { return *m_history; }
 
     // The window's Load runs once, before the window first shows.
     void setVisible(bool visible) override;
@@ -85,6 +88,7 @@ private:
     void keepToolTipsToTheirOwners();
     void setTabOrderOfPanels();
     void createPanels();
+    void createHistory();
     template <class Panel> void connectButtons(Panel& panel);
 
     Services m_services;
@@ -104,6 +108,8 @@ private:
     std::unique_ptr<ListToListPanel> m_listToList;
     std::unique_ptr<WindowPanel> m_windowPanel;
     std::unique_ptr<SidePanels> m_sidePanels;
+    // Last: stops watching the window's input before anything else goes.
+    std::unique_ptr<WindowHistory> m_history;
 };
 
 } // namespace quorvane

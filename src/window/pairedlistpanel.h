@@ -36,13 +36,13 @@ public:
     void Command15_Click(); // "^ clear"
     void List3_Click();
     void List4_Click();
+    // Label4 shows both counts (also after an undo or redo that puts List3 or List4 back).
+    void refreshStatus();
 
 signals:
     void Label4Changed(const QString& caption);
 
 private:
-    void refreshStatus();
-
     Context m_context;
 };
 

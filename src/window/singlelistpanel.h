@@ -28,6 +28,8 @@ public:
     void Command5_Click(); // "Kill Duplicates (doubles)"
     void Command6_Click(); // "add"
     void Text1_KeyPress(qint16& KeyAscii);
+    // Label1 shows list1's count (also after an undo or redo that puts list1 back).
+    void refreshCount();
 
 signals:
     void Label1Changed(const QString& caption);
@@ -35,7 +37,6 @@ signals:
 
 private:
     void addTypedText();
-    void refreshCount();
 
     Context m_context;
 };

@@ -1,0 +1,101 @@
+#include "undohistory.h"
+
+#include "listbox.h"
+#include "liststore.h"
+
+#include <utility>
+
+namespace quorvane {
+
+namespace {
+
+// The same texts in the same order, whatever their selection flags.
+bool sameTexts(const ListStore::Snapshot& a, const ListStore::Snapshot& b) {
+    if (a.count() != b.count())
+        return false;
+    if (a.sharesAllRuns(b))
+        return true;
+    ListStore left;
+    ListStore right;
+    left.restore(a);
+    right.restore(b);
+    for (int row = 0; row < left.count(); ++row) {
+        if (!(left.text(row) == right.text(row)))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+UndoHistory::UndoHistory(std::vector<ListBox*> lists, std::size_t budget)
+    : m_lists(std::move(lists))
+    , m_budget(budget) {}
+
+void UndoHistory::begin() {
+    if (m_depth++ > 0)
+        return;
+    m_open.clear();
+    m_open.reserve(m_lists.size());
+    for (const ListBox* list : m_lists)
+        m_open.push_back(list->snapshot());
+}
+
+bool UndoHistory::end() {
+    if (m_depth == 0 || --m_depth > 0)
+        return false;
+    Step step;
+    bool contentChanged = false;
+    for (std::size_t i = 0; i < m_lists.size(); ++i) {
+        ListBox* list = m_lists[i];
+        ListSnapshot& before = m_open[i];
+        ListSnapshot after = list->snapshot();
+        if (after.sharesEverythingWith(before) || after.sameStateAs(before))
+            continue;
+        if (!contentChanged)
+            contentChanged = after.extent != before.extent || !sameTexts(after.items, before.items);
+        step.bytes += before.items.bytesNotIn(after.items);
+        step.changes.push_back({list, std::move(before), std::move(after)});
+    }
+    m_open.clear();
+    if (!contentChanged)
+        return false;
+    add(std::move(step));
+    return true;
+}
+
+void UndoHistory::add(Step step) {
+    while (m_steps.size() > m_next) {
+        m_bytes -= m_steps.back().bytes;
+        m_steps.pop_back();
+    }
+    m_bytes += step.bytes;
+    m_steps.push_back(std::move(step));
+    ++m_next;
+    while (m_steps.size() > std::size_t{KeptSteps} &&
+           (m_bytes > m_budget || m_steps.size() > std::size_t{MaxSteps})) {
+        m_bytes -= m_steps.front().bytes;
+        m_steps.pop_front();
+        --m_next;
+    }
+}
+
+const UndoHistory::Step* UndoHistory::undo() {
+    if (inAction() || m_next == 0)
+        return nullptr;
+    const Step& step = m_steps[--m_next];
+    for (const Change& change : step.changes)
+        change.list->restore(change.before);
+    return &step;
+}
+
+const UndoHistory::Step* UndoHistory::redo() {
+    if (inAction() || m_next == m_steps.size())
+        return nullptr;
+    const Step& step = m_steps[m_next++];
+    for (const Change& change : step.changes)
+        change.list->restore(change.after);
+    return &step;
+}
+
+} // namespace quorvane

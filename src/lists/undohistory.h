@@ -1,0 +1,68 @@
+#pragma once
+
+#include "listsnapshot.h"
+
+#include <cstddef>
+#include <deque>
+#include <vector>
+
+namespace quorvane {
+
+class ListBox;
+
+// The undo history of a window's lists. An action (one input event, with whatever runs nested
+// inside it) is bracketed by begin() and end(): begin() takes a snapshot of every list, which
+// shares the lists' runs, and end() keeps, for each list the action changed, its state before
+// and after. An action that left every list's items and extent as they were makes no step: a
+// click that only moves the current item or the selection is no step, but a step restores the
+// current item and selection of each list it holds.
+//
+// The history keeps the last KeptSteps steps whatever they cost; older ones stay while the
+// history's own bytes (the runs each step's before-state holds that its after-state does not:
+// the texts its action removed or replaced) are within the budget, and at most MaxSteps.
+class UndoHistory {
+public:
+    static constexpr int KeptSteps = 100;
+    static constexpr int MaxSteps = 1000;
+    static constexpr std::size_t DefaultBudget = std::size_t{64} * 1024 * 1024;
+
+    struct Change {
+        ListBox* list;
+        ListSnapshot before;
+        ListSnapshot after;
+    };
+    struct Step {
+        std::vector<Change> changes;
+        std::size_t bytes = 0;
+    };
+
+    explicit UndoHistory(std::vector<ListBox*> lists, std::size_t budget = DefaultBudget);
+
+    // Nested pairs belong to the outermost one. end() returns whether the action made a step.
+    void begin();
+    bool end();
+    bool inAction() const { return m_depth > 0; }
+
+    // Puts the lists back as they were before the last step, or after the next one undone;
+    // answers the step, or nullptr when there is none or an action is running.
+    const Step* undo();
+    const Step* redo();
+
+    int undoCount() const { return static_cast<int>(m_next); }
+    int redoCount() const { return static_cast<int>(m_steps.size() - m_next); }
+    std::size_t bytes() const { return m_bytes; }
+
+private:
+    void add(Step step);
+
+    std::vector<ListBox*> m_lists;
+    std::vector<ListSnapshot> m_open;
+    int m_depth = 0;
+    // Oldest first; steps before m_next can be undone, the rest redone.
+    std::deque<Step> m_steps;
+    std::size_t m_next = 0;
+    std::size_t m_bytes = 0;
+    std::size_t m_budget;
+};
+
+} // namespace quorvane
