@@ -1,0 +1,99 @@
+#include "memorylistbox.h"
+#include "undohistory.h"
+
+#include <QTest>
+
+namespace quorvane::test {
+
+class tst_UndoHistory : public QObject {
+    Q_OBJECT
+private slots:
+    // The last 100 steps stay whatever they cost; older ones only within the budget, and never
+    // more than 1,000.
+    void keepsTheLastStepsWithinItsBudget_data() {
+        QTest::addColumn<std::size_t>("budget");
+        QTest::addColumn<int>("actions");
+        QTest::addColumn<int>("kept");
+        QTest::newRow("no budget keeps the last 100") << std::size_t{0} << 150 << 100;
+        QTest::newRow("fewer than 100 all kept") << std::size_t{0} << 60 << 60;
+        QTest::newRow("ample budget keeps all") << UndoHistory::DefaultBudget << 300 << 300;
+        QTest::newRow("ample budget keeps 1,000 at most")
+            << UndoHistory::DefaultBudget << 1100 << 1000;
+    }
+    void keepsTheLastStepsWithinItsBudget() {
+        QFETCH(std::size_t, budget);
+        QFETCH(int, actions);
+        QFETCH(int, kept);
+        MemoryListBox list("List2");
+        UndoHistory history({&list}, budget);
+        for (int k = 0; k < actions; ++k) {
+            history.begin();
+            list.AddItem(QString("item %1").arg(k));
+            list.Clear();
+            list.AddItem(QString("only %1").arg(k));
+            QVERIFY(history.end());
+        }
+        QCOMPARE(history.undoCount(), kept);
+        while (history.undo() != nullptr) {
+        }
+        QCOMPARE(list.items(), actions == kept
+                                   ? QStringList{}
+                                   : QStringList{QString("only %1").arg(actions - kept - 1)});
+        QCOMPARE(history.redoCount(), kept);
+    }
+
+    // A step counts the texts its action removed, by the runs of the store it no longer
+    // shares with the list; dropped redo steps give theirs back.
+    void countsTheTextsItsStepsRemoved() {
+        MemoryListBox list("List2");
+        for (int k = 0; k < 5000; ++k)
+            list.AddItem(QString("a text of some length %1").arg(k));
+        const std::size_t texts = list.snapshot().items.bytes();
+        UndoHistory history({&list});
+        history.begin();
+        list.Clear();
+        QVERIFY(history.end());
+        QCOMPARE(history.bytes(), texts);
+        history.begin();
+        list.AddItem("new");
+        QVERIFY(history.end());
+        QVERIFY(history.bytes() < texts + 2048);
+        QVERIFY(history.undo() != nullptr);
+        QVERIFY(history.undo() != nullptr);
+        QCOMPARE(list.ListCount(), 5000);
+        history.begin();
+        list.RemoveItem(0);
+        QVERIFY(history.end());
+        QCOMPARE(history.redoCount(), 0);
+        // The one run the removal copied, of five.
+        QVERIFY(history.bytes() > 0);
+        QVERIFY(history.bytes() < texts / 4);
+    }
+
+    // Nested actions are one; undo and redo wait while one runs; an add undone by a removal
+    // within the same action makes no step.
+    void nestingAndNoChange() {
+        MemoryListBox list("list1");
+        list.AddItem("a");
+        UndoHistory history({&list});
+        history.begin();
+        list.AddItem("b");
+        history.begin();
+        list.AddItem("c");
+        QVERIFY(!history.end());
+        QVERIFY(history.undo() == nullptr);
+        QVERIFY(history.end());
+        QCOMPARE(history.undoCount(), 1);
+        history.begin();
+        list.AddItem("d");
+        list.RemoveItem(3);
+        QVERIFY(!history.end());
+        QVERIFY(history.undo() != nullptr);
+        QCOMPARE(list.items(), QStringList{"a"});
+    }
+};
+
+} // namespace quorvane::test
+
+QTEST_GUILESS_MAIN(quorvane::test::tst_UndoHistory)
+#include "tst_undohistory.moc"
