@@ -2,6 +2,7 @@
 // measurement loaded or allocated counts.
 
 #include "benchmark.h"
+#include "benchundo.h"
 #include "benchwindow.h"
 #include "programsetup.h"
 
@@ -97,6 +98,8 @@ void showWindow(bool withLabel, const QElapsedTimer& sinceMain) {
 } // namespace
 
 double probe(const QString& name, int n, const QElapsedTimer& sinceMain) {
+    if (const std::optional<double> value = historyProbe(name, n))
+        return *value;
     if (name == "start-ours") {
         // As main() does, with boxes that answer at once; the objects end with the process.
         setUpProgram(*qApp);

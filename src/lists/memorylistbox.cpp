@@ -47,13 +47,16 @@ ListSnapshot MemoryListBox::snapshot() const {
 void MemoryListBox::restore(const ListSnapshot& state) {
     m_store.restore(state.items);
     m_current = state.current >= -1 && state.current < m_store.count() ? state.current : Index(-1);
+    // An extent told lays the view out at once, still with its old rows: only a new one.
+    const int extent = m_extent;
     m_extent = std::max(0, state.extent);
     m_index.reset();
     if (m_listener) {
         m_listener->cleared();
         m_listener->currentChanged();
         m_listener->selectionChanged();
-        m_listener->extentChanged();
+        if (m_extent != extent)
+            m_listener->extentChanged();
     }
 }
 
