@@ -381,6 +381,33 @@ std::size_t ListStore::Snapshot::bytesNotIn(const Snapshot& other) const {
     return total;
 }
 
+std::optional<int> ListStore::Snapshot::addedRowSince(const Snapshot& before) const {
+    if (m_count != before.m_count + 1 || m_runs.size() != before.m_runs.size())
+        return std::nullopt;
+    const auto [differs, same] = std::mismatch(m_runs.begin(), m_runs.end(), before.m_runs.begin());
+    if (differs == m_runs.end() || !std::equal(differs + 1, m_runs.end(), same + 1))
+        return std::nullopt;
+    const Run& now = **differs;
+    const Run& old = **same;
+    if (now.size() != old.size() + 1)
+        return std::nullopt;
+    const auto sameItem = [&](int i, int j) {
+        return now.text(i) == old.text(j) && now.selected[static_cast<std::size_t>(i)] ==
+                                                 old.selected[static_cast<std::size_t>(j)];
+    };
+    int at = 0;
+    while (at < old.size() && sameItem(at, at))
+        ++at;
+    for (int j = at; j < old.size(); ++j) {
+        if (!sameItem(j + 1, j))
+            return std::nullopt;
+    }
+    int row = at;
+    for (auto run = m_runs.begin(); run != differs; ++run)
+        row += (*run)->size();
+    return row;
+}
+
 std::size_t ListStore::Snapshot::bytes() const {
     std::size_t total = 0;
     for (const auto& run : m_runs)

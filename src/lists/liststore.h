@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -44,6 +45,10 @@ public:
         std::size_t bytesNotIn(const Snapshot& other) const;
         // Bytes of all runs of this snapshot.
         std::size_t bytes() const;
+        // The row at which this snapshot holds one item more than before and is otherwise the
+        // same (flags included), told from the one run the two do not share; nothing when
+        // that is not so, or when the add split a run.
+        std::optional<int> addedRowSince(const Snapshot& before) const;
 
     private:
         friend class ListStore;

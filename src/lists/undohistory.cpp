@@ -1,7 +1,9 @@
 #include "undohistory.h"
 
+#include "failure.h"
 #include "listbox.h"
 #include "liststore.h"
+#include "memorylistbox.h"
 
 #include <utility>
 
@@ -24,6 +26,13 @@ bool sameTexts(const ListStore::Snapshot& a, const ListStore::Snapshot& b) {
             return false;
     }
     return true;
+}
+
+void putBack(ListBox& list, MemoryListBox& scratch, qint16 current, int extent) {
+    if (current < scratch.ListCount())
+        scratch.setListIndex(current);
+    scratch.SetHorizontalExtent(extent);
+    list.restore(scratch.snapshot());
 }
 
 } // namespace
@@ -54,8 +63,18 @@ bool UndoHistory::end() {
             continue;
         if (!contentChanged)
             contentChanged = after.extent != before.extent || !sameTexts(after.items, before.items);
+        if (list->MultiSelect() == ListBox::MultiSelectMode::None) {
+            if (const std::optional<int> row = after.items.addedRowSince(before.items)) {
+                Change::Added added{*row,           list->List(static_cast<ListBox::Index>(*row)),
+                                    before.current, after.current,
+                                    before.extent,  after.extent};
+                step.bytes += sizeof(Change) + static_cast<std::size_t>(added.text.size()) * 2;
+                step.changes.push_back({list, {}, {}, std::move(added)});
+                continue;
+            }
+        }
         step.bytes += before.items.bytesNotIn(after.items);
-        step.changes.push_back({list, std::move(before), std::move(after)});
+        step.changes.push_back({list, std::move(before), std::move(after), std::nullopt});
     }
     m_open.clear();
     if (!contentChanged)
@@ -85,7 +104,7 @@ const UndoHistory::Step* UndoHistory::undo() {
         return nullptr;
     const Step& step = m_steps[--m_next];
     for (const Change& change : step.changes)
-        change.list->restore(change.before);
+        undo(change);
     return &step;
 }
 
@@ -94,8 +113,42 @@ const UndoHistory::Step* UndoHistory::redo() {
         return nullptr;
     const Step& step = m_steps[m_next++];
     for (const Change& change : step.changes)
-        change.list->restore(change.after);
+        redo(change);
     return &step;
+}
+
+// An added item is taken out again, or added again (a sorted list puts it where it went
+// before, among the same items); a list that no longer holds what the step left is left alone.
+void UndoHistory::undo(const Change& change) {
+    if (!change.added) {
+        change.list->restore(change.before);
+        return;
+    }
+    const Change::Added& added = *change.added;
+    // A scratch list of the same kind: raises no Click and tells no view.
+    MemoryListBox scratch(change.list->Name(), change.list->settings());
+    scratch.restore(change.list->snapshot());
+    if (added.row >= scratch.ListCount() ||
+        scratch.List(static_cast<ListBox::Index>(added.row)) != added.text)
+        return;
+    scratch.RemoveItem(static_cast<ListBox::Index>(added.row));
+    putBack(*change.list, scratch, added.currentBefore, added.extentBefore);
+}
+
+void UndoHistory::redo(const Change& change) {
+    if (!change.added) {
+        change.list->restore(change.after);
+        return;
+    }
+    const Change::Added& added = *change.added;
+    MemoryListBox scratch(change.list->Name(), change.list->settings());
+    scratch.restore(change.list->snapshot());
+    try {
+        scratch.AddItem(added.text);
+    } catch (const Failure&) {
+        return;
+    }
+    putBack(*change.list, scratch, added.currentAfter, added.extentAfter);
 }
 
 } // namespace quorvane

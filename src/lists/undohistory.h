@@ -4,6 +4,8 @@
 
 #include <cstddef>
 #include <deque>
+#include <optional>
+#include <QString>
 #include <vector>
 
 namespace quorvane {
@@ -26,10 +28,22 @@ public:
     static constexpr int MaxSteps = 1000;
     static constexpr std::size_t DefaultBudget = std::size_t{64} * 1024 * 1024;
 
+    // What one action did to one list: its whole state before and after (sharing the runs it
+    // did not change), or, for one item added to a single-selection list, only that item, so
+    // that the history keeps no copy of the run the add changed.
     struct Change {
         ListBox* list;
         ListSnapshot before;
         ListSnapshot after;
+        struct Added {
+            int row = -1;
+            QString text;
+            qint16 currentBefore = -1;
+            qint16 currentAfter = -1;
+            int extentBefore = 0;
+            int extentAfter = 0;
+        };
+        std::optional<Added> added;
     };
     struct Step {
         std::vector<Change> changes;
@@ -54,6 +68,8 @@ public:
 
 private:
     void add(Step step);
+    static void undo(const Change& change);
+    static void redo(const Change& change);
 
     std::vector<ListBox*> m_lists;
     std::vector<ListSnapshot> m_open;

@@ -70,6 +70,57 @@ private slots:
         QVERIFY(history.bytes() < texts / 4);
     }
 
+    // An add is kept as its item alone (one that splits a full run as the run it split); undo
+    // and redo still give back each state exactly (items, flags, current item, extent), also
+    // among items equal but for letter case and with the current item moved between steps.
+    void addsGiveBackEveryState_data() {
+        QTest::addColumn<bool>("sorted");
+        QTest::addColumn<int>("start");
+        QTest::addColumn<QStringList>("adds");
+        QTest::addColumn<bool>("splits");
+        QTest::newRow("sorted among equals")
+            << true << 3 << QStringList{"b", "B", "b", "a", "C"} << false;
+        QTest::newRow("sorted, full run splits")
+            << true << 1024 << QStringList{"m", "M", "a", "z"} << true;
+        QTest::newRow("sorted after the split")
+            << true << 1100 << QStringList{"m", "M", "a", "z"} << false;
+        QTest::newRow("appended") << false << 1500 << QStringList{"x", "x", "X"} << false;
+    }
+    void addsGiveBackEveryState() {
+        QFETCH(bool, sorted);
+        QFETCH(int, start);
+        QFETCH(QStringList, adds);
+        QFETCH(bool, splits);
+        MemoryListBox list("list1", {.sorted = sorted});
+        for (int k = 0; k < start; ++k)
+            list.AddItem(k % 2 ? QString("b") : QString("m%1").arg(k));
+        list.setListIndex(1);
+        list.SetHorizontalExtent(40);
+        UndoHistory history({&list});
+        std::vector<ListSnapshot> before;
+        std::vector<ListSnapshot> after;
+        for (int k = 0; k < adds.size(); ++k) {
+            if (k % 2)
+                list.setListIndex(static_cast<ListBox::Index>(k)); // a click, no step
+            before.push_back(list.snapshot());
+            history.begin();
+            list.AddItem(adds[k]);
+            if (k == 2)
+                list.SetHorizontalExtent(90);
+            QVERIFY(history.end());
+            after.push_back(list.snapshot());
+        }
+        QVERIFY(history.bytes() < (splits ? list.snapshot().items.bytes() : 1024));
+        for (auto k = adds.size(); k-- > 0;) {
+            QVERIFY(history.undo() != nullptr);
+            QVERIFY2(list.snapshot().sameStateAs(before[k]), qPrintable(QString::number(k)));
+        }
+        for (std::size_t k = 0; k < after.size(); ++k) {
+            QVERIFY(history.redo() != nullptr);
+            QVERIFY2(list.snapshot().sameStateAs(after[k]), qPrintable(QString::number(k)));
+        }
+    }
+
     // Nested actions are one; undo and redo wait while one runs; an add undone by a removal
     // within the same action makes no step.
     void nestingAndNoChange() {

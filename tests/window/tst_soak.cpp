@@ -16,6 +16,7 @@
 #include "pairedlistfile.h"
 #include "soakwatchdog.h"
 #include "windowfixture.h"
+#include "windowhistory.h"
 #include "windowstate.h"
 
 #include <algorithm>
@@ -160,6 +161,7 @@ public:
             {3, &Soak::dragFromList5},      {5, &Soak::listFileRoutine},
             {2, &Soak::corruptFormState},   {1, &Soak::toggleFolderInTheWay},
             {5, &Soak::addFewItems},        {1, &Soak::fillTowardsTheLimit},
+            {3, &Soak::undoAndRedo},
         };
         for (const Action& action : m_actions)
             m_totalWeight += action.weight;
@@ -229,7 +231,15 @@ private:
         int pick = below(m_totalWeight);
         for (const Action& action : m_actions) {
             if (pick < action.weight) {
+                // Each action one step of the history, also one that changes lists without an
+                // input event (routines and handlers called directly) as no user can.
+                UndoHistory& history = m_f.window.history().history();
+                const bool step = action.run != &Soak::undoAndRedo;
+                if (step)
+                    history.begin();
                 (this->*action.run)();
+                if (step)
+                    history.end();
                 break;
             }
             pick -= action.weight;
@@ -933,6 +943,33 @@ private:
         if (name == QLatin1String("List6") && key == Qt::Key_Delete)
             scriptYields();
         QTest::keyClick(list(name).widget(), key, modifiers);
+    }
+
+    // Undoes a few steps and mostly redoes them, which must give back every list's items (a
+    // step puts back the current item it left, not one chosen since); left undone, the next
+    // actions start from the earlier state.
+    void undoAndRedo() {
+        WindowHistory& history = m_f.window.history();
+        const int steps = 1 + below(3);
+        const bool redo = chance(70);
+        describe(QStringLiteral("undo %1 steps%2").arg(steps).arg(redo ? " and redo them" : ""));
+        const WindowState before = captureState(m_f.window);
+        int undone = 0;
+        while (undone < steps && history.undo())
+            ++undone;
+        m_anchorValid = false;
+        if (!redo)
+            return;
+        for (int k = 0; k < undone; ++k)
+            check(history.redo(), QStringLiteral("an undone step could not be redone"));
+        const WindowState after = captureState(m_f.window);
+        for (auto it = before.lists.cbegin(); it != before.lists.cend(); ++it) {
+            const ListState& now = after.lists.value(it.key());
+            check(now.items == it.value().items,
+                  QStringLiteral("undo and redo gave back %1 as %2, not %3")
+                      .arg(it.key(), show(now.items), show(it.value().items)));
+        }
+        check(after.texts == before.texts, QStringLiteral("undo and redo changed a text box"));
     }
 
     // While List6 removes its selected items it yields; meanwhile the user may act on it.
