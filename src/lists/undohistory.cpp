@@ -28,7 +28,15 @@ bool sameTexts(const ListStore::Snapshot& a, const ListStore::Snapshot& b) {
     return true;
 }
 
-void putBack(ListBox& list, MemoryListBox& scratch, qint16 current, int extent) {
+// Changes the list through a scratch list of the same kind holding what it holds now (which
+// raises no Click and tells no view), then puts the result in its place with the given current
+// item and extent; change answers false when the list no longer holds what the step left.
+template <class Change>
+void throughScratch(ListBox& list, qint16 current, int extent, Change&& change) {
+    MemoryListBox scratch(list.Name(), list.settings());
+    scratch.restore(list.snapshot());
+    if (!change(scratch))
+        return;
     if (current < scratch.ListCount())
         scratch.setListIndex(current);
     scratch.SetHorizontalExtent(extent);
@@ -125,14 +133,14 @@ void UndoHistory::undo(const Change& change) {
         return;
     }
     const Change::Added& added = *change.added;
-    // A scratch list of the same kind: raises no Click and tells no view.
-    MemoryListBox scratch(change.list->Name(), change.list->settings());
-    scratch.restore(change.list->snapshot());
-    if (added.row >= scratch.ListCount() ||
-        scratch.List(static_cast<ListBox::Index>(added.row)) != added.text)
-        return;
-    scratch.RemoveItem(static_cast<ListBox::Index>(added.row));
-    putBack(*change.list, scratch, added.currentBefore, added.extentBefore);
+    throughScratch(*change.list, added.currentBefore, added.extentBefore,
+                   [&](MemoryListBox& scratch) {
+                       const auto row = static_cast<ListBox::Index>(added.row);
+                       if (row >= scratch.ListCount() || scratch.List(row) != added.text)
+                           return false;
+                       scratch.RemoveItem(row);
+                       return true;
+                   });
 }
 
 void UndoHistory::redo(const Change& change) {
@@ -141,14 +149,15 @@ void UndoHistory::redo(const Change& change) {
         return;
     }
     const Change::Added& added = *change.added;
-    MemoryListBox scratch(change.list->Name(), change.list->settings());
-    scratch.restore(change.list->snapshot());
-    try {
-        scratch.AddItem(added.text);
-    } catch (const Failure&) {
-        return;
-    }
-    putBack(*change.list, scratch, added.currentAfter, added.extentAfter);
+    throughScratch(*change.list, added.currentAfter, added.extentAfter,
+                   [&](MemoryListBox& scratch) {
+                       try {
+                           scratch.AddItem(added.text);
+                       } catch (const Failure&) {
+                           return false;
+                       }
+                       return true;
+                   });
 }
 
 } // namespace quorvane
