@@ -21,7 +21,8 @@ class ListBox;
 //
 // The history keeps the last KeptSteps steps whatever they cost; older ones stay while the
 // history's own bytes (the runs each step's before-state holds that its after-state does not:
-// the texts its action removed or replaced) are within the budget, and at most MaxSteps.
+// the texts its action removed or replaced; for an add, its text) are within the budget, and
+// at most MaxSteps.
 class UndoHistory {
 public:
     static constexpr int KeptSteps = 100;
