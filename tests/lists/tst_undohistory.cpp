@@ -78,22 +78,26 @@ private slots:
         QTest::addColumn<int>("start");
         QTest::addColumn<QStringList>("adds");
         QTest::addColumn<bool>("splits");
+        QTest::addColumn<QString>("stem");
         QTest::newRow("sorted among equals")
-            << true << 3 << QStringList{"b", "B", "b", "a", "C"} << false;
+            << true << 3 << QStringList{"b", "B", "b", "a", "C"} << false << "m";
         QTest::newRow("sorted, full run splits")
-            << true << 1024 << QStringList{"m", "M", "a", "z"} << true;
+            << true << 1024 << QStringList{"m", "M", "a", "z"} << true << "m";
         QTest::newRow("sorted after the split")
-            << true << 1100 << QStringList{"m", "M", "a", "z"} << false;
-        QTest::newRow("appended") << false << 1500 << QStringList{"x", "x", "X"} << false;
+            << true << 1100 << QStringList{"m", "M", "a", "z"} << false << "m";
+        QTest::newRow("appended") << false << 1500 << QStringList{"x", "x", "X"} << false << "m";
+        QTest::newRow("wide texts")
+            << true << 700 << QStringList{"日", "b", "日本", "é"} << false << "日";
     }
     void addsGiveBackEveryState() {
         QFETCH(bool, sorted);
         QFETCH(int, start);
         QFETCH(QStringList, adds);
         QFETCH(bool, splits);
+        QFETCH(QString, stem);
         MemoryListBox list("list1", {.sorted = sorted});
         for (int k = 0; k < start; ++k)
-            list.AddItem(k % 2 ? QString("b") : QString("m%1").arg(k));
+            list.AddItem(k % 2 ? QString("b") : stem + QString::number(k));
         list.setListIndex(1);
         list.SetHorizontalExtent(40);
         UndoHistory history({&list});
