@@ -81,9 +81,11 @@ public:
         ListBox::Index next = 0;
         while (next < count) {
             const bool done = m_report.run([&] {
-                list.visitTexts(next, count, [&](ItemText item) {
-                    m_file.writeLine(item);
-                    ++next;
+                list.visitTexts(next, count, [&](const ItemText* item, const ItemText* last) {
+                    for (; item != last; ++item) {
+                        m_file.writeLine(*item);
+                        ++next;
+                    }
                 });
             });
             if (!done)

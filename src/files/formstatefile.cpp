@@ -95,7 +95,10 @@ void FormStateFile::reserve(qsizetype characters) {
 void FormStateFile::writeLine(ItemText line) {
     if (!m_started)
         throw Failure(Failure::BadFileName, QStringLiteral("Bad file name or number"));
-    line.visit([&](auto text) { m_lines.appendLine(text); });
+    if (line.isAscii())
+        m_lines.appendAsciiLine(line.latin1());
+    else
+        line.visit([&](auto text) { m_lines.appendLine(text); });
 }
 
 void FormStateFile::commit() {

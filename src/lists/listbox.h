@@ -9,6 +9,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <vector>
 
 namespace quorvane {
 
@@ -56,17 +57,17 @@ public:
         }
     }
     // Hands visit the text of each row from to to - 1 in order, in place where the list keeps
-    // its texts (past the end: empty texts). Every view handed out stays valid until the call
-    // returns. Search, sort, duplicate checks and saves read a list this way without a string
-    // per item.
-    using TextVisitor = std::function<void(ItemText text)>;
+    // its texts (past the end: empty texts), in stretches as they are stored. Every view handed
+    // out stays valid until the call returns. Search, sort, duplicate checks and saves read a
+    // list this way without a string or a call per item.
+    using TextVisitor = std::function<void(const ItemText* first, const ItemText* last)>;
     virtual void visitTexts(Index from, Index to, const TextVisitor& visit) const {
         QStringList texts;
         texts.reserve(std::max(0, to - from));
         for (int i = from; i < to; ++i)
             texts.append(List(static_cast<Index>(i)));
-        for (const QString& text : texts)
-            visit(text);
+        std::vector<ItemText> views(texts.cbegin(), texts.cend());
+        visit(views.data(), views.data() + views.size());
     }
     virtual Index ListIndex() const = 0;
     virtual void setListIndex(Index i) = 0;

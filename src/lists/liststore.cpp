@@ -8,8 +8,20 @@ namespace quorvane {
 
 namespace {
 
-bool fitsEightBits(QStringView text) {
-    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x100; });
+// Every code unit or-ed together: below 0x80 for ASCII, below 0x100 where 8 bits hold it.
+unsigned unitsOred(ItemText text) {
+    unsigned all = 0;
+    const qsizetype n = text.size();
+    if (text.isWide()) {
+        const char16_t* p = text.utf16().utf16();
+        for (qsizetype i = 0; i < n; ++i)
+            all |= p[i];
+    } else {
+        const auto* p = reinterpret_cast<const uchar*>(text.latin1().data());
+        for (qsizetype i = 0; i < n; ++i)
+            all |= p[i];
+    }
+    return all;
 }
 
 } // namespace
@@ -19,6 +31,8 @@ struct ListStore::Run {
     std::vector<char> narrow;
     std::vector<char16_t> wideChars;
     bool wide = false;
+    // Every character below 0x80 (kept through removals only while it stays true anyway).
+    bool ascii = true;
     // Where each item's text ends, in characters from the start of the buffer.
     std::vector<quint32> ends;
     std::vector<quint8> selected;
@@ -32,7 +46,7 @@ struct ListStore::Run {
         const qsizetype size = end(i) - from;
         if (wide)
             return QStringView(wideChars.data() + from, size);
-        return QLatin1StringView(narrow.data() + from, size);
+        return ItemText(QLatin1StringView(narrow.data() + from, size), ascii);
     }
 
     std::size_t bytes() const {
@@ -50,12 +64,18 @@ struct ListStore::Run {
 
     // Makes room for size characters at offset and returns where they go.
     template <class C> C* open(std::vector<C>& buffer, quint32 offset, qsizetype size) {
-        buffer.insert(buffer.begin() + offset, static_cast<std::size_t>(size), C{});
+        if (offset == buffer.size())
+            buffer.resize(buffer.size() + static_cast<std::size_t>(size));
+        else
+            buffer.insert(buffer.begin() + offset, static_cast<std::size_t>(size), C{});
         return buffer.data() + offset;
     }
 
     void insert(int at, ItemText text) {
-        if (!wide && text.isWide() && !fitsEightBits(text.utf16()))
+        const unsigned units = text.isAscii() ? 0 : unitsOred(text);
+        if (units >= 0x80)
+            ascii = false;
+        if (!wide && units >= 0x100)
             widen();
         const quint32 offset = begin(at);
         const qsizetype size = text.size();
@@ -67,15 +87,23 @@ struct ListStore::Run {
                 std::copy_n(reinterpret_cast<const uchar*>(text.latin1().data()), size, to);
         } else {
             char* to = open(narrow, offset, size);
-            if (text.isWide())
-                std::transform(text.utf16().begin(), text.utf16().end(), to,
-                               [](QChar c) { return static_cast<char>(c.unicode()); });
-            else
+            if (text.isWide()) {
+                const char16_t* from = text.utf16().utf16();
+                for (qsizetype i = 0; i < size; ++i)
+                    to[i] = static_cast<char>(from[i]);
+            } else {
                 std::copy_n(text.latin1().data(), size, to);
+            }
+        }
+        const auto added = static_cast<quint32>(size);
+        if (at == this->size()) {
+            ends.push_back(offset + added);
+            selected.push_back(0);
+            return;
         }
         ends.insert(ends.begin() + at, offset);
         for (auto e = ends.begin() + at; e != ends.end(); ++e)
-            *e += static_cast<quint32>(size);
+            *e += added;
         selected.insert(selected.begin() + at, 0);
     }
 
@@ -299,18 +327,20 @@ QStringList ListStore::texts() const {
     return out;
 }
 
-void ListStore::visit(int first, int last, const std::function<void(ItemText)>& visit) const {
+void ListStore::visit(int first, int last, const Visitor& visit) const {
     if (first >= last)
         return;
     const Place start = locate(first);
     int offset = start.offset;
     int left = last - first;
+    ItemText views[MaxRun];
     for (std::size_t r = start.run; left > 0; ++r, offset = 0) {
         const Run& run = *m_runs[r];
         const int end = std::min(run.size(), offset + left);
         left -= end - offset;
         for (int i = offset; i < end; ++i)
-            visit(run.text(i));
+            views[i - offset] = run.text(i);
+        visit(views, views + (end - offset));
     }
 }
 

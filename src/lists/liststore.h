@@ -73,9 +73,10 @@ public:
     void clear();
 
     QStringList texts() const;
-    // Hands visit the texts of rows first to last - 1 in order, in place; the rows must be
-    // valid. Each view stays valid until the store next changes.
-    void visit(int first, int last, const std::function<void(ItemText)>& visit) const;
+    // Hands visit the texts of rows first to last - 1 in order, in place, a run's stretch at
+    // a time; the rows must be valid. Each view stays valid until the store next changes.
+    using Visitor = std::function<void(const ItemText* first, const ItemText* last)>;
+    void visit(int first, int last, const Visitor& visit) const;
 
     Snapshot snapshot() const;
     // Puts back the items and flags of a snapshot; shares its runs until they change.

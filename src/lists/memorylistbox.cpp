@@ -20,9 +20,11 @@ QString MemoryListBox::List(Index i) const {
 }
 
 void MemoryListBox::visitItems(Index from, Index to, const ItemVisitor& visit) const {
-    visitTexts(from, to, [&](ItemText text) {
-        const QString item = text.toString();
-        visit(&item, &item + 1);
+    visitTexts(from, to, [&](const ItemText* text, const ItemText* last) {
+        for (; text != last; ++text) {
+            const QString item = text->toString();
+            visit(&item, &item + 1);
+        }
     });
 }
 
@@ -30,14 +32,14 @@ void MemoryListBox::visitTexts(Index from, Index to, const TextVisitor& visit) c
     const ItemText none;
     int row = from;
     for (; row < std::min<int>(to, 0); ++row)
-        visit(none);
+        visit(&none, &none + 1);
     const int stored = std::min<int>(to, m_store.count());
     if (row < stored) {
         m_store.visit(row, stored, visit);
         row = stored;
     }
     for (; row < to; ++row)
-        visit(none);
+        visit(&none, &none + 1);
 }
 
 ListSnapshot MemoryListBox::snapshot() const {

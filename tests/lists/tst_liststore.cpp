@@ -11,7 +11,10 @@ namespace {
 
 QStringList textsOf(const ListStore& store) {
     QStringList out;
-    store.visit(0, store.count(), [&](ItemText text) { out << text.toString(); });
+    store.visit(0, store.count(), [&](const ItemText* text, const ItemText* last) {
+        for (; text != last; ++text)
+            out << text->toString();
+    });
     return out;
 }
 
