@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <type_traits>
 
 namespace quorvane::ListTools {
 
@@ -155,6 +156,8 @@ public:
     void open(const QString& path) { m_file.open(path); }
     bool atEnd() const { return m_file.atEnd(); }
     QString readLine() { return m_file.readLine(); }
+    QStringView readLineView() { return m_file.readLineView(); }
+    QStringView lastLineView() const { return m_file.lastLineView(); }
 
 private:
     FormStateFile& m_file;
@@ -308,10 +311,26 @@ private:
         change([&] { list.setText(m_line); });
         read(m_line);
         m_line.clear();
-        while (m_line != endListLine) {
-            if (!m_line.isEmpty())
-                change([&] { list.AddItem(m_line); });
-            read(m_line);
+        if constexpr (std::is_same_v<List, ListBox>) {
+            // In place: no string per item. A read that fails and is ignored leaves the line as
+            // it was, as read() does.
+            QStringView line;
+            bool fromFile = false;
+            while (line != endListLine) {
+                if (!line.isEmpty())
+                    change([&] { list.addItemText(line); });
+                if (m_report.run([&] { line = m_source.readLineView(); }))
+                    fromFile = true;
+                else
+                    line = fromFile ? m_source.lastLineView() : QStringView();
+            }
+            m_line = line.toString();
+        } else {
+            while (m_line != endListLine) {
+                if (!m_line.isEmpty())
+                    change([&] { list.AddItem(m_line); });
+                read(m_line);
+            }
         }
     }
 

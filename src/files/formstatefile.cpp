@@ -63,16 +63,32 @@ bool FormStateFile::atEnd() {
     return m_reader->atEnd();
 }
 
-QString FormStateFile::readLine() {
+void FormStateFile::requireLine() {
     if (atEnd()) {
         if (m_source->failed())
             throw Failure(Failure::DeviceIo, QStringLiteral("Device I/O error"));
         throw Failure(Failure::InputPastEnd, QStringLiteral("Input past end of file"));
     }
+}
+
+QString FormStateFile::readLine() {
+    requireLine();
     QString line = m_reader->next();
     if (m_reader->wasCut())
         throw Failure(OutOfStringSpace, QStringLiteral("Out of string space"));
     return line;
+}
+
+QStringView FormStateFile::readLineView() {
+    requireLine();
+    const QStringView line = m_reader->nextView();
+    if (m_reader->wasCut())
+        throw Failure(OutOfStringSpace, QStringLiteral("Out of string space"));
+    return line;
+}
+
+QStringView FormStateFile::lastLineView() const {
+    return m_reader ? m_reader->lastView() : QStringView();
 }
 
 void FormStateFile::create(const QString& path) {

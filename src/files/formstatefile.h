@@ -35,6 +35,11 @@ public:
     // The next line. Fails past the end, on a failed read, and for a line longer than
     // MaxItemLength, which is then passed over.
     virtual QString readLine();
+    // The next line as readLine() gives it, in place: valid until the next read. A list's
+    // items are read this way, without a string per item.
+    virtual QStringView readLineView();
+    // The line the last successful readLineView() gave, valid as long as that.
+    QStringView lastLineView() const;
 
     // Starts a save that will replace path.
     virtual void create(const QString& path);
@@ -51,6 +56,8 @@ public:
 
 private:
     void openTarget();
+    // Fails where there is no line left to read.
+    void requireLine();
 
     std::unique_ptr<TextSource> m_source;
     std::unique_ptr<LineReader> m_reader;

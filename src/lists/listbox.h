@@ -75,6 +75,9 @@ public:
     virtual void setSelected(Index i, bool selected) = 0;
     // On a full list AddItem throws Failure(ListFull) and adds nothing.
     virtual void AddItem(const QString& item) = 0;
+    // AddItem of a text in place (a line of a file being read, say): a list that keeps its
+    // texts in a store of its own copies the characters and makes no string.
+    virtual void addItemText(ItemText item) { AddItem(item.toString()); }
     virtual void RemoveItem(Index i) = 0;
     virtual void Clear() = 0;
     virtual QString Text() const = 0;

@@ -3,6 +3,11 @@
 #include "lettercase.h"
 
 #include <algorithm>
+#include <memory>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace quorvane {
 
@@ -24,12 +29,112 @@ unsigned unitsOred(ItemText text) {
     return all;
 }
 
+// Copies count UTF-16 units to 8 bits each and returns all of them or-ed together: the copy
+// holds the text only where that is below 0x100.
+unsigned narrowingCopy(const char16_t* in, qsizetype count, char* out) {
+#ifdef __SSE2__
+    if (count >= 8) {
+        // Eight at a time, the last eight overlapping the ones before.
+        __m128i all = _mm_setzero_si128();
+        for (qsizetype i = 0;; i += 8) {
+            i = std::min(i, count - 8);
+            const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
+            all = _mm_or_si128(all, units);
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(units, units));
+            if (i == count - 8)
+                break;
+        }
+        all = _mm_or_si128(all, _mm_srli_si128(all, 8));
+        all = _mm_or_si128(all, _mm_srli_si128(all, 4));
+        all = _mm_or_si128(all, _mm_srli_si128(all, 2));
+        return static_cast<unsigned>(_mm_cvtsi128_si32(all)) & 0xFFFF;
+    }
+#endif
+    unsigned all = 0;
+    for (qsizetype i = 0; i < count; ++i) {
+        all |= in[i];
+        out[i] = static_cast<char>(in[i]);
+    }
+    return all;
+}
+
+// A run's characters: like a vector, but room made for an item is not filled first, as the
+// item's characters are copied into it at once.
+template <class C> class Chars {
+public:
+    Chars() = default;
+    Chars(const Chars& other) { assign(other.m_data.get(), other.m_data.get() + other.m_size); }
+    Chars& operator=(const Chars& other) {
+        if (this != &other)
+            assign(other.m_data.get(), other.m_data.get() + other.m_size);
+        return *this;
+    }
+    Chars(Chars&&) noexcept = default;
+
+    // Room for count more characters at the end, not yet counted in size().
+    C* reserveMore(std::size_t count) {
+        if (m_size + count > m_capacity)
+            regrow(2 * m_capacity, m_size + count);
+        return m_data.get() + m_size;
+    }
+    void grow(std::size_t count) { m_size += count; }
+    Chars& operator=(Chars&&) noexcept = default;
+
+    std::size_t size() const { return m_size; }
+    std::size_t capacity() const { return m_capacity; }
+    C* data() { return m_data.get(); }
+    const C* data() const { return m_data.get(); }
+
+    // Room for count characters at offset, the later ones moved up; returns where it is.
+    C* open(std::size_t offset, std::size_t count) {
+        if (m_size + count > m_capacity)
+            regrow(std::max(m_size + count, 2 * m_capacity), m_size + count);
+        C* at = m_data.get() + offset;
+        std::copy_backward(at, m_data.get() + m_size, m_data.get() + m_size + count);
+        m_size += count;
+        return at;
+    }
+    template <class It> void assign(It first, It last) {
+        const auto count = static_cast<std::size_t>(last - first);
+        m_data.reset(count > 0 ? new C[count] : nullptr);
+        std::copy(first, last, m_data.get());
+        m_size = m_capacity = count;
+    }
+    void truncate(std::size_t size) { m_size = std::min(m_size, size); }
+    void shrink() {
+        if (m_capacity > m_size)
+            regrow(m_size, m_size);
+    }
+    void release() {
+        m_data.reset();
+        m_size = m_capacity = 0;
+    }
+
+private:
+    void regrow(std::size_t capacity, std::size_t atLeast) {
+        capacity = std::max(capacity, atLeast);
+        std::unique_ptr<C[]> grown(capacity > 0 ? new C[capacity] : nullptr);
+        std::copy(m_data.get(), m_data.get() + m_size, grown.get());
+        m_data = std::move(grown);
+        m_capacity = capacity;
+    }
+
+    std::unique_ptr<C[]> m_data;
+    std::size_t m_size = 0;
+    std::size_t m_capacity = 0;
+};
+
 } // namespace
 
 struct ListStore::Run {
+    Run() {
+        ends.reserve(MaxRun);
+        selected.reserve(MaxRun);
+    }
+
     // One of the two holds the texts, one after another: narrow while wide is false.
-    std::vector<char> narrow;
-    std::vector<char16_t> wideChars;
+    Chars<char> narrow;
+    Chars<char16_t> wideChars;
     bool wide = false;
     // Every character below 0x80 (kept through removals only while it stays true anyway).
     bool ascii = true;
@@ -55,23 +160,31 @@ struct ListStore::Run {
     }
 
     void widen() {
-        wideChars.assign(narrow.begin(), narrow.end());
-        for (char16_t& c : wideChars)
-            c = static_cast<uchar>(c);
-        std::vector<char>().swap(narrow);
+        const auto* from = reinterpret_cast<const uchar*>(narrow.data());
+        wideChars.assign(from, from + narrow.size());
+        narrow.release();
         wide = true;
     }
 
-    // Makes room for size characters at offset and returns where they go.
-    template <class C> C* open(std::vector<C>& buffer, quint32 offset, qsizetype size) {
-        if (offset == buffer.size())
-            buffer.resize(buffer.size() + static_cast<std::size_t>(size));
-        else
-            buffer.insert(buffer.begin() + offset, static_cast<std::size_t>(size), C{});
-        return buffer.data() + offset;
+    // Appending a UTF-16 text to an 8-bit run, in one pass: false, with nothing changed, when
+    // the text does not fit in 8 bits.
+    bool appendNarrowed(ItemText text) {
+        const auto size = static_cast<std::size_t>(text.size());
+        char* to = narrow.reserveMore(size);
+        const unsigned units = narrowingCopy(text.utf16().utf16(), text.size(), to);
+        if (units >= 0x100)
+            return false;
+        if (units >= 0x80)
+            ascii = false;
+        narrow.grow(size);
+        ends.push_back(static_cast<quint32>(narrow.size()));
+        selected.push_back(0);
+        return true;
     }
 
     void insert(int at, ItemText text) {
+        if (!wide && text.isWide() && at == this->size() && appendNarrowed(text))
+            return;
         const unsigned units = text.isAscii() ? 0 : unitsOred(text);
         if (units >= 0x80)
             ascii = false;
@@ -80,13 +193,13 @@ struct ListStore::Run {
         const quint32 offset = begin(at);
         const qsizetype size = text.size();
         if (wide) {
-            char16_t* to = open(wideChars, offset, size);
+            char16_t* to = wideChars.open(offset, static_cast<std::size_t>(size));
             if (text.isWide())
                 std::copy_n(text.utf16().utf16(), size, to);
             else
                 std::copy_n(reinterpret_cast<const uchar*>(text.latin1().data()), size, to);
         } else {
-            char* to = open(narrow, offset, size);
+            char* to = narrow.open(offset, static_cast<std::size_t>(size));
             if (text.isWide()) {
                 const char16_t* from = text.utf16().utf16();
                 for (qsizetype i = 0; i < size; ++i)
@@ -113,11 +226,11 @@ struct ListStore::Run {
         tail.wide = wide;
         const quint32 offset = begin(from);
         if (wide) {
-            tail.wideChars.assign(wideChars.begin() + offset, wideChars.end());
-            wideChars.resize(offset);
+            tail.wideChars.assign(wideChars.data() + offset, wideChars.data() + wideChars.size());
+            wideChars.truncate(offset);
         } else {
-            tail.narrow.assign(narrow.begin() + offset, narrow.end());
-            narrow.resize(offset);
+            tail.narrow.assign(narrow.data() + offset, narrow.data() + narrow.size());
+            narrow.truncate(offset);
         }
         tail.ends.assign(ends.begin() + from, ends.end());
         for (quint32& e : tail.ends)
@@ -130,8 +243,8 @@ struct ListStore::Run {
 
     // A run that will not grow gives back what its buffers hold in reserve.
     void seal() {
-        narrow.shrink_to_fit();
-        wideChars.shrink_to_fit();
+        narrow.shrink();
+        wideChars.shrink();
         ends.shrink_to_fit();
         selected.shrink_to_fit();
     }
@@ -148,9 +261,9 @@ struct ListStore::Run {
                 const quint32 length = stop - read;
                 if (write != read) {
                     if (wide)
-                        std::copy_n(wideChars.begin() + read, length, wideChars.begin() + write);
+                        std::copy_n(wideChars.data() + read, length, wideChars.data() + write);
                     else
-                        std::copy_n(narrow.begin() + read, length, narrow.begin() + write);
+                        std::copy_n(narrow.data() + read, length, narrow.data() + write);
                 }
                 write += length;
                 ends[kept] = write;
@@ -160,9 +273,9 @@ struct ListStore::Run {
             read = stop;
         }
         if (wide)
-            wideChars.resize(write);
+            wideChars.truncate(write);
         else
-            narrow.resize(write);
+            narrow.truncate(write);
         ends.resize(kept);
         selected.resize(kept);
     }

@@ -121,14 +121,14 @@ void MemoryListBox::userSetSelected(Index row, bool selected) {
     m_store.setSelected(row, selected);
 }
 
-void MemoryListBox::AddItem(const QString& item) {
+void MemoryListBox::addItemText(ItemText item) {
     if (m_store.count() >= MaxCount)
         throw Failure(Failure::ListFull, QStringLiteral("The list is full (32767 items)"));
     const int row = m_settings.sorted ? m_store.insertSorted(item) : m_store.append(item);
     if (m_current >= row)
         ++m_current;
     if (m_index)
-        m_index->added(item, row, row == m_store.count() - 1);
+        m_index->added(item.toString(), row, row == m_store.count() - 1);
     if (m_listener)
         m_listener->rowInserted(row);
 }

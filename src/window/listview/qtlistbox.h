@@ -55,6 +55,7 @@ public:
     bool Selected(Index i) const override { return m_list.Selected(i); }
     void setSelected(Index i, bool selected) override { m_list.setSelected(i, selected); }
     void AddItem(const QString& item) override { m_list.AddItem(item); }
+    void addItemText(ItemText item) override { m_list.addItemText(item); }
     void RemoveItem(Index i) override { m_list.RemoveItem(i); }
     void RemoveItems(const QList<Index>& rows) override { m_list.RemoveItems(rows); }
     void Clear() override { m_list.Clear(); }
