@@ -158,6 +158,9 @@ public:
     QString readLine() { return m_file.readLine(); }
     QStringView readLineView() { return m_file.readLineView(); }
     QStringView lastLineView() const { return m_file.lastLineView(); }
+    int readLineViews(QStringView* out, int max, QStringView stop) {
+        return m_file.readLineViews(out, max, stop);
+    }
 
 private:
     FormStateFile& m_file;
@@ -312,17 +315,29 @@ private:
         read(m_line);
         m_line.clear();
         if constexpr (std::is_same_v<List, ListBox>) {
-            // In place: no string per item. A read that fails and is ignored leaves the line as
-            // it was, as read() does.
+            // In place: no string per item, and the lines at hand added together. A read that
+            // fails and is ignored leaves the line as it was, as read() does.
             QStringView line;
             bool fromFile = false;
-            while (line != endListLine) {
-                if (!line.isEmpty())
-                    change([&] { list.addItemText(line); });
+            for (;;) {
+                const int got = m_source.readLineViews(m_views, maxViews, endListLine);
+                if (got > 0) {
+                    fromFile = true;
+                    line = m_views[got - 1];
+                    const bool ended = line == endListLine;
+                    addAll(list, got - (ended ? 1 : 0));
+                    if (ended)
+                        break;
+                    continue;
+                }
                 if (m_report.run([&] { line = m_source.readLineView(); }))
                     fromFile = true;
                 else
                     line = fromFile ? m_source.lastLineView() : QStringView();
+                if (line == endListLine)
+                    break;
+                if (!line.isEmpty())
+                    change([&] { list.addItemText(line); });
             }
             m_line = line.toString();
         } else {
@@ -333,6 +348,26 @@ private:
             }
         }
     }
+
+    // The non-empty lines of m_views[0, count) as items: together where the list has room for
+    // all, each on its own otherwise, so that each that does not fit is reported.
+    void addAll(ListBox& list, int count) {
+        int items = 0;
+        for (int k = 0; k < count; ++k) {
+            if (!m_views[k].isEmpty())
+                m_items[items++] = m_views[k];
+        }
+        if (items <= ListBox::MaxCount - list.ListCount()) {
+            change([&] { list.addItemTexts(m_items, m_items + items); });
+            return;
+        }
+        for (int k = 0; k < items; ++k)
+            change([&] { list.addItemText(m_items[k]); });
+    }
+
+    static constexpr int maxViews = 512;
+    QStringView m_views[maxViews];
+    ItemText m_items[maxViews];
 
     const Controls& m_controls;
     ErrorReport& m_report;

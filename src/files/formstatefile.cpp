@@ -87,6 +87,10 @@ QStringView FormStateFile::readLineView() {
     return line;
 }
 
+int FormStateFile::readLineViews(QStringView* out, int max, QStringView stop) {
+    return m_reader ? m_reader->nextViews(out, max, stop) : 0;
+}
+
 QStringView FormStateFile::lastLineView() const {
     return m_reader ? m_reader->lastView() : QStringView();
 }

@@ -42,7 +42,7 @@ namespace {
 // Where the first CR at or after from stands in text, or -1: most lines are short, so the
 // search is inline, eight characters at a time.
 qsizetype findCr(const QString& text, qsizetype from) {
-    const auto* data = reinterpret_cast<const char16_t*>(text.utf16());
+    const auto* data = reinterpret_cast<const char16_t*>(text.constData());
     const qsizetype size = text.size();
     qsizetype i = from;
 #ifdef __SSE2__
@@ -82,6 +82,28 @@ QStringView LineReader::nextView() {
     m_lastInText = false;
     m_kept = std::move(line);
     return m_kept;
+}
+
+int LineReader::nextViews(QStringView* out, int max, QStringView stop) {
+    int got = 0;
+    while (got < max && m_pos < m_text.size()) {
+        const qsizetype cr = findCr(m_text, m_pos);
+        // Whether an LF follows a CR at the end is not known before the next piece.
+        if (cr < 0 || cr + 1 >= m_text.size() || cr - m_pos > m_maxLength)
+            break;
+        m_lastInText = true;
+        m_lastStart = m_pos;
+        m_lastSize = cr - m_pos;
+        m_pos = cr + 1;
+        if (m_text.constData()[m_pos] == u'\n')
+            ++m_pos;
+        out[got] = QStringView(m_text.constData() + m_lastStart, m_lastSize);
+        if (out[got++] == stop)
+            break;
+    }
+    if (got > 0)
+        m_cut = false;
+    return got;
 }
 
 QString LineReader::assemble() {

@@ -31,6 +31,11 @@ public:
                             : QStringView(m_kept);
     }
     bool wasCut() const { return m_cut; }
+    // As nextView() for each of the next lines that lie whole in the text at hand, up to max of
+    // them and up to and including one equal to stop; without reading more. Returns how many
+    // were put in out (0: the next line needs nextView()). Every one stays valid until the
+    // next call of any of these.
+    int nextViews(QStringView* out, int max, QStringView stop);
 
 private:
     bool has(qsizetype ahead);

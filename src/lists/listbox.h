@@ -78,6 +78,12 @@ public:
     // AddItem of a text in place (a line of a file being read, say): a list that keeps its
     // texts in a store of its own copies the characters and makes no string.
     virtual void addItemText(ItemText item) { AddItem(item.toString()); }
+    // addItemText for each, in order, in one step: on a list that has no room for all of them,
+    // those that fit are added and the call throws Failure(ListFull).
+    virtual void addItemTexts(const ItemText* first, const ItemText* last) {
+        for (; first != last; ++first)
+            addItemText(*first);
+    }
     virtual void RemoveItem(Index i) = 0;
     virtual void Clear() = 0;
     virtual QString Text() const = 0;

@@ -29,8 +29,8 @@ unsigned unitsOred(ItemText text) {
     return all;
 }
 
-// Copies count UTF-16 units to 8 bits each and returns all of them or-ed together: the copy
-// holds the text only where that is below 0x100.
+// Copies count UTF-16 units to 8 bits each and returns all of them or-ed together, or a value
+// as far below 0x80 and 0x100 as that: the copy holds the text only where it is below 0x100.
 unsigned narrowingCopy(const char16_t* in, qsizetype count, char* out) {
 #ifdef __SSE2__
     if (count >= 8) {
@@ -44,10 +44,14 @@ unsigned narrowingCopy(const char16_t* in, qsizetype count, char* out) {
             if (i == count - 8)
                 break;
         }
-        all = _mm_or_si128(all, _mm_srli_si128(all, 8));
-        all = _mm_or_si128(all, _mm_srli_si128(all, 4));
-        all = _mm_or_si128(all, _mm_srli_si128(all, 2));
-        return static_cast<unsigned>(_mm_cvtsi128_si32(all)) & 0xFFFF;
+        // Only whether bits above 7 or 8 are set matters.
+        const auto none = [&](short bits) {
+            const __m128i high = _mm_and_si128(all, _mm_set1_epi16(bits));
+            return _mm_movemask_epi8(_mm_cmpeq_epi16(high, _mm_setzero_si128())) == 0xFFFF;
+        };
+        return none(static_cast<short>(0xFF80))   ? 0
+               : none(static_cast<short>(0xFF00)) ? 0x80
+                                                  : 0x100;
     }
 #endif
     unsigned all = 0;

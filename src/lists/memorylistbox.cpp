@@ -133,6 +133,20 @@ void MemoryListBox::addItemText(ItemText item) {
         m_listener->rowInserted(row);
 }
 
+void MemoryListBox::addItemTexts(const ItemText* first, const ItemText* last) {
+    // Appends of a list without an index tell the listener once; anything else goes item by
+    // item.
+    if (m_settings.sorted || m_index || last - first > MaxCount - m_store.count()) {
+        ListBox::addItemTexts(first, last);
+        return;
+    }
+    const int row = m_store.count();
+    for (const ItemText* item = first; item != last; ++item)
+        m_store.append(*item);
+    if (m_listener && last != first)
+        m_listener->rowsInserted(row, static_cast<int>(last - first));
+}
+
 void MemoryListBox::RemoveItem(Index i) {
     if (i < 0 || i >= m_store.count())
         throw Failure(Failure::InvalidCall, QStringLiteral("Invalid procedure call or argument"));

@@ -609,6 +609,58 @@ private slots:
         QCOMPARE(main.list(QStringLiteral("List10")).ListIndex(), ListBox::MaxCount - 1);
     }
 
+    // Items are read in stretches of the lines at hand: lines that cross the pieces the file
+    // is read in, lone CRs (a line end) and lone LFs (a character) at every place, empty
+    // lines, a list that cannot take them all, and the records after a list all read as one
+    // line at a time would.
+    void itemsReadInStretches_data() {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<QString>("ending");
+        QTest::newRow("CR LF, lines across pieces") << 20000 << QStringLiteral("\r\n");
+        QTest::newRow("lone CR") << 20000 << QStringLiteral("\r");
+        QTest::newRow("more than a list takes") << ListBox::MaxCount + 5 << QStringLiteral("\r\n");
+    }
+    void itemsReadInStretches() {
+        QFETCH(int, count);
+        QFETCH(QString, ending);
+        QStringList lines;
+        QStringList expected;
+        for (int i = 0; i < count; ++i) {
+            // Lengths from 0 to 400 in a pattern that puts line ends at every offset of a piece.
+            QString line = i % 97 == 3 ? QString() : QString(i * 37 % 401, QChar(u'a' + i % 26));
+            if (i % 89 == 5 && !line.isEmpty()) // an LF first would close a CR before it
+                line += QStringLiteral("\nafter LF");
+            lines << line;
+            if (!line.isEmpty() && expected.size() < ListBox::MaxCount)
+                expected << line;
+        }
+        QByteArray bytes;
+        const QStringList head{"ListBox", "List9", "", "StartList"};
+        for (const QString& line : head)
+            bytes += line.toLatin1() + "\r\n";
+        for (const QString& line : std::as_const(lines))
+            bytes += line.toLatin1() + ending.toLatin1();
+        for (const QString& line :
+             QStringList{"EndList", "2", "|<->|"} + listRecord("List10", {"x"}))
+            bytes += line.toLatin1() + "\r\n";
+        writeBytes(path(), bytes);
+        MainFormFixture main;
+        ScriptedMessageBox messages({}, MessageBox::Ignore);
+        LoadFormState(main.form, dir(), messages);
+        const QStringList items = main.list(QStringLiteral("List9")).items();
+        QCOMPARE(items.size(), expected.size());
+        QCOMPARE(items, expected);
+        QCOMPARE(main.list(QStringLiteral("List9")).ListIndex(), 2);
+        QCOMPARE(main.list(QStringLiteral("List10")).items(), QStringList{"x"});
+        const int refused = int(std::count_if(lines.begin(), lines.end(),
+                                              [](const QString& l) { return !l.isEmpty(); })) -
+                            int(expected.size());
+        QCOMPARE(messages.asked.size(), refused);
+        for (const auto& question : std::as_const(messages.asked))
+            QVERIFY(question.text.startsWith(
+                QStringLiteral("Error in LoadFormState. The list is full")));
+    }
+
     // Saving where the file cannot be created: nothing is written, and after Ignore every
     // line write is reported in turn until Abort.
     void saveOpenFails_data() {

@@ -27,6 +27,7 @@ public:
 
     // The store's edits, in the rows of the store just after each.
     void rowInserted(int row);
+    void rowsInserted(int first, int count);
     void rowsRemoved(const QList<qint16>& ascendingRows);
     void cleared();
 

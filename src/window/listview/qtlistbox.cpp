@@ -79,6 +79,11 @@ void QtListBox::rowInserted(int row) {
     schedule();
 }
 
+void QtListBox::rowsInserted(int first, int count) {
+    m_model->rowsInserted(first, count);
+    schedule();
+}
+
 void QtListBox::rowsRemoved(const QList<qint16>& rows) {
     m_model->rowsRemoved(rows);
     schedule();

@@ -56,6 +56,9 @@ public:
     void setSelected(Index i, bool selected) override { m_list.setSelected(i, selected); }
     void AddItem(const QString& item) override { m_list.AddItem(item); }
     void addItemText(ItemText item) override { m_list.addItemText(item); }
+    void addItemTexts(const ItemText* first, const ItemText* last) override {
+        m_list.addItemTexts(first, last);
+    }
     void RemoveItem(Index i) override { m_list.RemoveItem(i); }
     void RemoveItems(const QList<Index>& rows) override { m_list.RemoveItems(rows); }
     void Clear() override { m_list.Clear(); }
@@ -79,6 +82,7 @@ protected:
 
 private:
     void rowInserted(int row) override;
+    void rowsInserted(int first, int count) override;
     void rowsRemoved(const QList<qint16>& ascendingRows) override;
     void cleared() override;
     void currentChanged() override;
