@@ -58,14 +58,31 @@ std::vector<Result> start(int, int repeats) {
              Stats::of(bare), Goal::Diagnostic, 0}};
 }
 
+// What the texts of ten full lists take as UTF-16, nothing else: 2 bytes a character.
+double rawTextBytes(int n) {
+    double bytes = 0;
+    for (int k = 0; k < listNames().size(); ++k) {
+        for (const QString& text : textsOfList(n, k))
+            bytes += 2.0 * static_cast<double>(text.size());
+    }
+    return bytes;
+}
+
 Sample memory(int n) {
     return {runProbe("memory-ours", n), runProbe("memory-floor", n)};
 }
 
+Sample memoryAgainstText(int n) {
+    return {runProbe("memory-ours", n), rawTextBytes(n)};
+}
+
 const CheckRegistrar c1({"start", start});
-const Registrar r10({"peak memory growth with all ten lists full",
-                     "the same strings in ten QStringListModels shown in QListViews", Goal::Ratio,
-                     1.5, true, memory});
+const Registrar r10({"peak memory growth with all ten lists full, against their texts",
+                     "the raw UTF-16 bytes of the texts of the ten lists (2 bytes a character)",
+                     Goal::Ratio, 1.5, true, memoryAgainstText, 1.5});
+const Registrar r10qt({"(diagnostic) peak memory growth against plain Qt",
+                       "the same strings in ten QStringListModels shown in QListViews",
+                       Goal::Diagnostic, 0, true, memory});
 
 // Lets the first paint happen, prints the time since main began and ends the process at once,
 // so that no tear-down counts.

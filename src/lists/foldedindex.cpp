@@ -6,17 +6,22 @@
 namespace quorvane {
 
 FoldedIndex::FoldedIndex(const ListStore& items) {
-    const int n = items.count();
-    m_entries.reserve(n);
-    for (int row = 0; row < n; ++row) {
-        Entry& entry = m_entries[foldedCase(items.at(row))];
-        if (entry.count++ == 0)
-            entry.firstRow = row;
-    }
+    m_entries.reserve(items.count());
+    int row = 0;
+    items.visit(0, items.count(), [&](const ItemText* text, const ItemText* last) {
+        for (; text != last; ++text, ++row) {
+            QString key;
+            foldInto(key, *text);
+            Entry& entry = m_entries[key];
+            if (entry.count++ == 0)
+                entry.firstRow = row;
+        }
+    });
 }
 
-void FoldedIndex::added(const QString& text, int row, bool atEnd) {
-    Entry& entry = m_entries[foldedCase(text)];
+void FoldedIndex::added(ItemText text, int row, bool atEnd) {
+    foldInto(m_key, text);
+    Entry& entry = m_entries[m_key];
     if (!atEnd)
         m_rowsKnown = false;
     else if (entry.count == 0)
@@ -24,9 +29,10 @@ void FoldedIndex::added(const QString& text, int row, bool atEnd) {
     ++entry.count;
 }
 
-void FoldedIndex::removed(const QString& text) {
+void FoldedIndex::removed(ItemText text) {
     m_rowsKnown = false;
-    const auto it = m_entries.find(foldedCase(text));
+    foldInto(m_key, text);
+    const auto it = m_entries.find(m_key);
     if (it != m_entries.end() && --it->count == 0)
         m_entries.erase(it);
 }

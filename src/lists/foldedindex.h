@@ -1,5 +1,7 @@
 #pragma once
 
+#include "itemtext.h"
+
 #include <QHash>
 #include <QString>
 
@@ -22,8 +24,8 @@ public:
 
     explicit FoldedIndex(const ListStore& items);
 
-    void added(const QString& text, int row, bool atEnd);
-    void removed(const QString& text);
+    void added(ItemText text, int row, bool atEnd);
+    void removed(ItemText text);
     bool rowsKnown() const { return m_rowsKnown; }
 
     // The entry of a case-folded text, or nullptr when no item holds it.
@@ -31,6 +33,7 @@ public:
 
 private:
     QHash<QString, Entry> m_entries;
+    QString m_key; // room for the folded text being looked up
     bool m_rowsKnown = true;
 };
 

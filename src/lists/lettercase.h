@@ -2,8 +2,10 @@
 
 #include "itemtext.h"
 
+#include <algorithm>
 #include <array>
 #include <QString>
+#include <QVarLengthArray>
 
 namespace quorvane {
 
@@ -13,6 +15,29 @@ namespace quorvane {
 // The key under which texts that are equal ignoring case meet.
 inline QString foldedCase(const QString& text) {
     return text.toCaseFolded();
+}
+
+// foldedCase(text) into out, reusing its room: an ASCII text (the usual case) is folded here
+// without a new string.
+inline void foldInto(QString& out, ItemText text) {
+    const qsizetype n = text.size();
+    bool ascii = text.isAscii();
+    if (!ascii) {
+        char16_t all = 0;
+        for (qsizetype i = 0; i < n; ++i)
+            all |= text.at(i);
+        ascii = all < 0x80;
+    }
+    if (!ascii) {
+        out = text.toString().toCaseFolded();
+        return;
+    }
+    out.resize(n);
+    QChar* to = out.data();
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = text.at(i);
+        to[i] = QChar(c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c);
+    }
 }
 
 namespace detail {
@@ -67,6 +92,21 @@ inline bool sortsBefore(ItemText a, ItemText b) {
 
 inline bool containsIgnoringCase(QStringView text, QStringView part) {
     return text.contains(part, Qt::CaseInsensitive);
+}
+
+// The same for a text in place; an 8-bit one is widened on the stack, so that both widths
+// match exactly alike.
+inline bool containsIgnoringCase(const QString& text, QStringView part) {
+    return containsIgnoringCase(QStringView(text), part);
+}
+
+inline bool containsIgnoringCase(ItemText text, QStringView part) {
+    if (text.isWide())
+        return containsIgnoringCase(text.utf16(), part);
+    QVarLengthArray<char16_t, 512> wide(text.size());
+    const auto* from = reinterpret_cast<const uchar*>(text.latin1().data());
+    std::copy(from, from + text.size(), wide.data());
+    return containsIgnoringCase(QStringView(wide.data(), wide.size()), part);
 }
 
 // Where part first stands in text at or after from, ignoring case; -1 where it does not.

@@ -128,7 +128,7 @@ void MemoryListBox::addItemText(ItemText item) {
     if (m_current >= row)
         ++m_current;
     if (m_index)
-        m_index->added(item.toString(), row, row == m_store.count() - 1);
+        m_index->added(item, row, row == m_store.count() - 1);
     if (m_listener)
         m_listener->rowInserted(row);
 }
@@ -172,7 +172,7 @@ void MemoryListBox::RemoveItems(const QList<Index>& rows) {
     }
     if (m_index) {
         for (const Index row : rows)
-            m_index->removed(m_store.at(row));
+            m_index->removed(m_store.text(row));
     }
     m_store.remove(rows);
     m_current = currentRemoved ? Index(-1) : static_cast<Index>(m_current - shift);
@@ -230,15 +230,15 @@ ListBox::Index MemoryListBox::findByScan(int from, const QString& text) const {
 ListBox::Index MemoryListBox::findWithIndex(int from, const QString& text) {
     if (!m_index || !m_index->rowsKnown())
         m_index.emplace(m_store);
-    const QString wanted = foldedCase(text);
-    const FoldedIndex::Entry* entry = m_index->find(wanted);
+    foldInto(m_wanted, text);
+    const FoldedIndex::Entry* entry = m_index->find(m_wanted);
     if (entry == nullptr)
         return -1;
     if (entry->firstRow >= from || entry->count == 1)
         return static_cast<Index>(entry->firstRow);
     const int n = m_store.count();
     for (int row = from; row < n; ++row) {
-        if (foldedCase(m_store.at(row)) == wanted)
+        if (equalIgnoringCase(m_store.text(row), ItemText(text)))
             return static_cast<Index>(row);
     }
     return static_cast<Index>(entry->firstRow);

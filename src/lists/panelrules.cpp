@@ -51,12 +51,12 @@ QStringList PanelRules::itemsNamedBy(const QString& payload, const ListBox& sour
 
 QStringList PanelRules::searchMatches(const ListBox& source, const QString& wanted) {
     QStringList found;
-    const int n = source.ListCount();
-    for (int i = 0; i < n; ++i) {
-        const QString item = source.List(static_cast<ListBox::Index>(i));
-        if (!item.isEmpty() && containsIgnoringCase(item, wanted))
-            found << item;
-    }
+    source.visitTexts(0, source.ListCount(), [&](const ItemText* item, const ItemText* last) {
+        for (; item != last; ++item) {
+            if (!item->isEmpty() && containsIgnoringCase(*item, wanted))
+                found << item->toString();
+        }
+    });
     return found;
 }
 

@@ -67,6 +67,10 @@ private slots:
         QTest::newRow("marks and letters") << QStringLiteral("[") << QStringLiteral("a");
         QTest::newRow("equal ignoring case") << QStringLiteral("Clear") << QStringLiteral("cLEAR");
         QTest::newRow("beyond 16 bits") << QStringLiteral("\U0001D400") << QStringLiteral("z");
+        QTest::newRow("micro sign holds Greek capital mu")
+            << QStringLiteral("a\u00b5b") << QStringLiteral("\u039c");
+        QTest::newRow("Kelvin sign in plain letters")
+            << QStringLiteral("kelvin") << QStringLiteral("\u212a");
         QTest::newRow("top of 8 bits")
             << QStringLiteral("\u00fe") << QStringLiteral("\u00de\u00ff");
     }
@@ -91,6 +95,10 @@ private slots:
                 QCOMPARE(equalIgnoringCase(x, y), expected == 0);
                 QCOMPARE(x == y, a == b);
             }
+            QCOMPARE(containsIgnoringCase(x, b), a.contains(b, Qt::CaseInsensitive));
+            QString folded = QStringLiteral("room");
+            foldInto(folded, x);
+            QCOMPARE(folded, foldedCase(a));
         }
     }
 
