@@ -108,12 +108,27 @@ private:
     std::atomic<int> m_used{0};
 };
 
+// At least this many clicks make a latency row, so that its 99th percentile is not its
+// maximum.
+constexpr std::size_t MinClicks = 200;
+
+std::vector<Result> latencyRows(const QString& what, std::vector<double> latencies, int loads) {
+    const QString name =
+        QString("%1 (%2 clicks in %3 loads)").arg(what).arg(latencies.size()).arg(loads);
+    const auto one = [](double v) {
+        return Stats{v, v, v};
+    };
+    return {{name + ": p50", {}, one(percentile(latencies, 0.50)), {}, Goal::Diagnostic, 0},
+            {name + ": p99", {}, one(percentile(latencies, 0.99)), {}, Goal::Limit, 16}};
+}
+
 // Clicks on "horizontal scroll bar" (List7 only, a few items) during a typed-path load of n
-// lines into List2.
+// lines into List2, load after load until enough clicks were answered.
 std::vector<Result> clickLatency(int n, int repeats) {
-    std::vector<double> p50s, p99s;
-    size_t clicks = 0;
-    for (int r = 0; r < repeats; ++r) {
+    std::vector<double> latencies;
+    int loads = 0;
+    while (loads < repeats || latencies.size() < MinClicks) {
+        ++loads;
         BenchWindow w;
         const QString path = w.dir.filePath("items.lst");
         writeLines(path, randomTexts(n));
@@ -128,14 +143,98 @@ std::vector<Result> clickLatency(int n, int repeats) {
             QCoreApplication::processEvents();
         if (w.list("List2").ListCount() != n)
             qFatal("the load with clicks gave %d items", int(w.list("List2").ListCount()));
-        clicks += poster.latencies.size();
-        p50s.push_back(percentile(poster.latencies, 0.50));
-        p99s.push_back(percentile(poster.latencies, 0.99));
+        latencies.insert(latencies.end(), poster.latencies.begin(), poster.latencies.end());
     }
-    const QString what =
-        QString("click during a typed-path load of %1 lines (%2 clicks)").arg(n).arg(clicks);
-    return {{what + ": p50 per load", {}, Stats::of(p50s), {}, Goal::Diagnostic, 0},
-            {what + ": p99 per load", {}, Stats::of(p99s), {}, Goal::Limit, 16}};
+    return latencyRows(QString("click during a typed-path load of %1 lines").arg(n), latencies,
+                       loads);
+}
+
+// One click posted from another thread a moment after a press began, and when it was
+// answered.
+class OneClick {
+public:
+    explicit OneClick(QPushButton& target)
+        : m_target(&target) {
+        m_connection = QObject::connect(&target, &QPushButton::clicked, &target, [this] {
+            if (m_posted >= 0 && m_answered < 0)
+                m_answered = nowNs();
+        });
+    }
+    ~OneClick() {
+        if (m_thread.joinable())
+            m_thread.join();
+        QObject::disconnect(m_connection);
+    }
+    // Posts the click after the delay; the events are made here, on the window's thread.
+    void postAfter(std::chrono::microseconds delay) {
+        const QPointF at(m_target->rect().center());
+        const QPointF global(m_target->mapToGlobal(m_target->rect().center()));
+        auto* press = new QMouseEvent(QEvent::MouseButtonPress, at, global, Qt::LeftButton,
+                                      Qt::LeftButton, Qt::NoModifier);
+        auto* release = new QMouseEvent(QEvent::MouseButtonRelease, at, global, Qt::LeftButton,
+                                        Qt::NoButton, Qt::NoModifier);
+        m_thread = std::thread([this, delay, press, release] {
+            std::this_thread::sleep_for(delay);
+            m_posted = nowNs();
+            QCoreApplication::postEvent(m_target, press);
+            QCoreApplication::postEvent(m_target, release);
+        });
+    }
+    void join() {
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+    qint64 posted() const { return m_posted; }
+    qint64 answered() const { return m_answered; }
+
+private:
+    QPushButton* m_target;
+    QMetaObject::Connection m_connection;
+    std::thread m_thread;
+    std::atomic<qint64> m_posted{-1};
+    qint64 m_answered = -1;
+};
+
+// A click on "horizontal scroll bar" at a random moment during "Load previous saved saved"
+// with all ten lists full, which does not yield: the click waits for the end of the load.
+// Only clicks posted while the load ran count.
+std::vector<Result> clickDuringFormStateLoad(int n, int repeats) {
+    BenchWindow w;
+    w.fillAll(n);
+    click(w.button("Command20"));
+    std::mt19937 random(11);
+    std::vector<double> latencies;
+    int loads = 0;
+    double longest = 0;
+    while (loads < repeats || latencies.size() < MinClicks) {
+        if (loads > 20 * static_cast<int>(MinClicks))
+            qFatal("too few clicks landed during the form-state load");
+        ++loads;
+        for (const QString& name : listNames())
+            w.list(name).Clear();
+        w.settle();
+        OneClick one(w.button("Command18"));
+        // Within the load as long as it has lasted so far (16 ms before the first).
+        const int span = std::max(1000, static_cast<int>(longest * 1000));
+        one.postAfter(
+            std::chrono::microseconds(std::uniform_int_distribution<int>(0, span)(random)));
+        const qint64 start = nowNs();
+        click(w.button("Command21"));
+        const qint64 end = nowNs();
+        longest = std::max(longest, static_cast<double>(end - start) / 1e6);
+        one.join();
+        while (one.answered() < 0)
+            QCoreApplication::processEvents();
+        if (one.posted() < end)
+            latencies.push_back(static_cast<double>(one.answered() - one.posted()) / 1e6);
+    }
+    for (const QString& name : listNames()) {
+        if (w.list(name).ListCount() != n)
+            qFatal("the form-state load gave %d items", int(w.list(name).ListCount()));
+    }
+    return latencyRows(
+        QString("click during \"Load previous saved saved\" with ten lists of %1").arg(n),
+        latencies, loads);
 }
 
 // Notes the longest gap between two turns of the event loop: a posted event that posts itself
@@ -375,6 +474,7 @@ std::vector<Result> stretches(int n, int repeats) {
 }
 
 const CheckRegistrar c1({"click latency", clickLatency});
+const CheckRegistrar c1load({"click latency form-state", clickDuringFormStateLoad});
 const CheckRegistrar c2({"stretch", stretches});
 
 } // namespace

@@ -334,6 +334,17 @@ QString ListStore::at(int row) const {
     return text(row).toString();
 }
 
+QString ListStore::prefix(int row, qsizetype maxLength) const {
+    const ItemText whole = text(row);
+    if (whole.size() <= maxLength)
+        return whole.toString();
+    qsizetype length = maxLength;
+    if (length > 0 && whole.isWide() && QChar::isHighSurrogate(whole.at(length - 1)))
+        --length;
+    return whole.isWide() ? whole.utf16().first(length).toString()
+                          : QString(whole.latin1().first(length));
+}
+
 ItemText ListStore::text(int row) const {
     const Place place = locate(row);
     return m_runs[place.run]->text(place.offset);

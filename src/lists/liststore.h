@@ -59,6 +59,8 @@ public:
     int count() const { return m_count; }
     // Rows must be valid.
     QString at(int row) const;
+    // The first characters of the text, at most maxLength (a pair of surrogates kept whole).
+    QString prefix(int row, qsizetype maxLength) const;
     // The text in place: valid until the store next changes.
     ItemText text(int row) const;
     bool isSelected(int row) const;

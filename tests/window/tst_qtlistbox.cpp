@@ -78,6 +78,26 @@ private slots:
         m_widgets.clear();
     }
 
+    // A row of 65,536 characters gives the view only what its width can show (the text for a
+    // screen reader stays whole), and more once a wider extent lets it scroll further.
+    void longItemShowsWhatFits() {
+        QString text;
+        for (int i = 0; i < 65536; ++i)
+            text += QChar(u'a' + i % 26);
+        Shown shown({}, {text, QStringLiteral("short")});
+        const QAbstractItemModel* model = shown.widget->model();
+        const QString shownText = model->index(0, 0).data(Qt::DisplayRole).toString();
+        QVERIFY(text.startsWith(shownText));
+        QVERIFY(shownText.size() >= shown.widget->viewport()->width());
+        QVERIFY(shownText.size() < 4096);
+        QCOMPARE(model->index(0, 0).data(Qt::AccessibleTextRole).toString(), text);
+        QCOMPARE(model->index(1, 0).data(Qt::DisplayRole).toString(), QStringLiteral("short"));
+        shown.list->SetHorizontalExtent(20000);
+        const QString wider = model->index(0, 0).data(Qt::DisplayRole).toString();
+        QVERIFY(text.startsWith(wider));
+        QVERIFY(wider.size() >= 20000);
+    }
+
     // A restored snapshot is on screen as the list holds it: rows, current item, selection.
     void restoredStateIsShown_data() {
         QTest::addColumn<bool>("isExtended");

@@ -25,7 +25,9 @@ QVariant ListItemModel::data(const QModelIndex& index, int role) const {
     const int row = index.row();
     if (!index.isValid() || row >= m_store.count())
         return {};
-    if (role == Qt::DisplayRole || role == Qt::EditRole || role == Qt::AccessibleTextRole)
+    if (role == Qt::DisplayRole)
+        return m_store.prefix(row, m_shownLength);
+    if (role == Qt::EditRole || role == Qt::AccessibleTextRole)
         return m_store.at(row);
     return {};
 }

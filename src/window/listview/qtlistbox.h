@@ -89,6 +89,7 @@ private:
     void selectionChanged() override;
     void extentChanged() override;
 
+    void updateShownLength();
     void schedule();
     void showChanges();
     void showCurrentAndSelection();
