@@ -3,7 +3,10 @@
 
 #include "benchmark.h"
 #include "benchwindow.h"
+#include "listfile.h"
+#include "memorylistbox.h"
 #include "windowdesign.h"
+#include "yield.h"
 
 #include <algorithm>
 #include <atomic>
@@ -13,6 +16,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <random>
 #include <thread>
 
@@ -235,6 +239,81 @@ std::vector<Result> clickDuringFormStateLoad(int n, int repeats) {
     return latencyRows(
         QString("click during \"Load previous saved saved\" with ten lists of %1").arg(n),
         latencies, loads);
+}
+
+// Lines of 65,536 characters, the longest an item may be.
+constexpr int LongLines = 4096;
+constexpr int LongLineLength = 65536;
+
+void writeLongLines(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        qFatal("cannot write %s", qPrintable(path));
+    QByteArray line(LongLineLength + 2, 'x');
+    line[LongLineLength] = '\r';
+    line[LongLineLength + 1] = '\n';
+    for (int i = 0; i < LongLines; ++i) {
+        const QByteArray number = QByteArray::number(i);
+        std::copy(number.begin(), number.end(), line.begin());
+        if (file.write(line) != line.size())
+            qFatal("cannot write %s", qPrintable(path));
+    }
+}
+
+// The typed-path load of long lines in the window, from the click until List2 is painted with
+// all of them, against the same routine into a list without a window; and clicks on
+// "horizontal scroll bar" during it.
+std::vector<Result> longLines(int, int repeats) {
+    std::vector<double> window, routine, latencies;
+    int loads = 0;
+    QTemporaryDir dir;
+    const QString path = dir.filePath("long.lst");
+    writeLongLines(path);
+    for (int r = 0; r < repeats; ++r) {
+        const auto inWindow = [&] {
+            BenchWindow w;
+            w.list("List2").Clear();
+            w.lineEdit("Text2").setText(path);
+            w.settle();
+            const double ms = w.press("Command10", {{"List2", LongLines}});
+            if (w.list("List2").ListCount() != LongLines)
+                qFatal("the long-line load gave %d items", int(w.list("List2").ListCount()));
+            return ms;
+        };
+        const auto alone = [&] {
+            MemoryListBox list(QStringLiteral("List2"));
+            NoYield none;
+            return timeMs([&] { ListTools::LoadListFromPath(path, list, none); });
+        };
+        const Sample s = measurePair(inWindow, alone);
+        window.push_back(s.ours);
+        routine.push_back(s.floor);
+    }
+    while (loads < repeats || latencies.size() < MinClicks) {
+        ++loads;
+        BenchWindow w;
+        w.list("List2").Clear();
+        w.lineEdit("Text2").setText(path);
+        w.settle();
+        ClickPoster poster(w.button("Command18"));
+        poster.start();
+        click(w.button("Command10"));
+        poster.stop();
+        while (poster.outstanding())
+            QCoreApplication::processEvents();
+        latencies.insert(latencies.end(), poster.latencies.begin(), poster.latencies.end());
+    }
+    std::vector<Result> rows{{QString("typed-path load of %1 lines of %2 characters into the "
+                                      "visible List2")
+                                  .arg(LongLines)
+                                  .arg(LongLineLength),
+                              "LoadListFromPath of the same file into a list without a window, "
+                              "with a yield that does nothing",
+                              Stats::of(window), Stats::of(routine), Goal::Ratio, 2.0}};
+    for (Result& row : latencyRows(QString("click during the load of %1 long lines").arg(LongLines),
+                                   latencies, loads))
+        rows.push_back(row);
+    return rows;
 }
 
 // Notes the longest gap between two turns of the event loop: a posted event that posts itself
@@ -475,6 +554,7 @@ std::vector<Result> stretches(int n, int repeats) {
 
 const CheckRegistrar c1({"click latency", clickLatency});
 const CheckRegistrar c1load({"click latency form-state", clickDuringFormStateLoad});
+const CheckRegistrar c1long({"long lines", longLines});
 const CheckRegistrar c2({"stretch", stretches});
 
 } // namespace

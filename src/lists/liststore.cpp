@@ -147,6 +147,7 @@ struct ListStore::Run {
     std::vector<quint8> selected;
 
     int size() const { return static_cast<int>(ends.size()); }
+    std::size_t characters() const { return wide ? wideChars.size() : narrow.size(); }
     quint32 begin(int i) const { return i == 0 ? 0 : ends[static_cast<std::size_t>(i - 1)]; }
     quint32 end(int i) const { return ends[static_cast<std::size_t>(i)]; }
 
@@ -372,9 +373,10 @@ int ListStore::insertAt(std::size_t run, int offset, ItemText text) {
     int row = offset;
     for (std::size_t r = 0; r < run; ++r)
         row += m_runs[r]->size();
-    if (target.size() > MaxRun) {
+    if (target.size() > MaxRun ||
+        (target.characters() > 2 * MaxRunCharacters && target.size() > 1)) {
         // Split in halves, so that the next adds to either part move few items.
-        auto tail = std::make_shared<Run>(target.splitOff(MaxRun / 2));
+        auto tail = std::make_shared<Run>(target.splitOff(target.size() / 2));
         m_runs.insert(m_runs.begin() + static_cast<std::ptrdiff_t>(run) + 1, std::move(tail));
     }
     return row;
@@ -382,7 +384,8 @@ int ListStore::insertAt(std::size_t run, int offset, ItemText text) {
 
 int ListStore::append(ItemText text) {
     forgetLastRead();
-    if (m_runs.empty() || m_runs.back()->size() >= MaxRun) {
+    if (m_runs.empty() || m_runs.back()->size() >= MaxRun ||
+        m_runs.back()->characters() >= MaxRunCharacters) {
         if (!m_runs.empty() && m_runs.back().use_count() == 1)
             writable(m_runs.size() - 1).seal();
         m_runs.push_back(std::make_shared<Run>());

@@ -28,6 +28,9 @@ class ListStore {
 
 public:
     static constexpr int MaxRun = 1024;
+    // A run also ends once its texts hold this many characters, so that long items never make
+    // one buffer that is slow to grow or to copy.
+    static constexpr std::size_t MaxRunCharacters = std::size_t(1) << 20;
 
     // The items and their selection flags at one moment.
     class Snapshot {
