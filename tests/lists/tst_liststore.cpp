@@ -129,6 +129,25 @@ private slots:
             QCOMPARE(store.at(row), expected.at(row));
     }
 
+    // Items of 65,536 characters end runs early (a run's buffer stays small); sorted adds
+    // between them and removals read back as they went in.
+    void longItemsReadBack() {
+        ListStore store;
+        QStringList expected;
+        for (int i = 0; i < 60; ++i) {
+            const QString text = QString(65536, QChar(u'a' + i % 26)) + QString::number(i);
+            store.insertSorted(text);
+            expected << text;
+        }
+        std::stable_sort(expected.begin(), expected.end(),
+                         [](const QString& x, const QString& y) { return sortsBefore(x, y); });
+        QCOMPARE(textsOf(store), expected);
+        store.remove({0, 17, 59});
+        for (const int row : {59, 17, 0})
+            expected.removeAt(row);
+        QCOMPARE(textsOf(store), expected);
+    }
+
     // A snapshot keeps the items and flags as they were through every kind of change, shares
     // the runs a change did not touch, and tells cheaply whether anything changed.
     void snapshotKeepsWhatWasAndSharesTheRest() {
