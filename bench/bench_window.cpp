@@ -61,9 +61,6 @@ Sample typedPathLoad(int n) {
     w.list("List2").Clear();
     w.lineEdit("Text2").setText(path);
     w.settle();
-    Sample s;
-    s.ours = w.press("Command10", {{"List2", n}});
-    expectCount(w, "List2", n, "typed-path load");
     f.onClick = [&] {
         QStringList lines;
         for (const QString& line : linesOf(readAll(path))) {
@@ -72,7 +69,14 @@ Sample typedPathLoad(int n) {
         }
         f.model("List2").setStringList(lines);
     };
-    s.floor = f.press({{"List2", n}});
+    const Sample s = measurePair(
+        [&] {
+            return w.press("Command10", {{"List2", n}});
+        },
+        [&] {
+            return f.press({{"List2", n}});
+        });
+    expectCount(w, "List2", n, "typed-path load");
     return s;
 }
 
@@ -88,11 +92,6 @@ Sample dialogLoad(int n) {
     w.list("List2").Clear();
     w.settle();
     w.dialogs.script << path;
-    Sample s;
-    s.ours = w.press("Command7", {{"List2", n}});
-    expectCount(w, "List2", n, "dialog load");
-    if (w.list("List2").List(0).contains('@'))
-        qFatal("dialog load kept the suffix");
     f.onClick = [&] {
         QStringList items;
         for (QString line : linesOf(readAll(path))) {
@@ -101,7 +100,16 @@ Sample dialogLoad(int n) {
         }
         f.model("List2").setStringList(items);
     };
-    s.floor = f.press({{"List2", n}});
+    const Sample s = measurePair(
+        [&] {
+            return w.press("Command7", {{"List2", n}});
+        },
+        [&] {
+            return f.press({{"List2", n}});
+        });
+    expectCount(w, "List2", n, "dialog load");
+    if (w.list("List2").List(0).contains('@'))
+        qFatal("dialog load kept the suffix");
     return s;
 }
 
@@ -125,17 +133,26 @@ Sample sortedAdds(int n) {
     expectCount(w, "list1", n, "sorted adds");
     QStringList sorted;
     QStringListModel& model = f.model("list1");
+    bool told = true;
     f.onReturn = [&] {
         const QString text = f.lineEdit().text();
-        const auto at = std::lower_bound(sorted.begin(), sorted.end(), text,
+        const auto at = std::upper_bound(sorted.begin(), sorted.end(), text,
                                          [](const QString& a, const QString& b) {
                                              return QString::compare(a, b, Qt::CaseInsensitive) < 0;
                                          });
-        const int row = static_cast<int>(at - sorted.begin());
-        sorted.insert(row, text);
-        model.insertRows(row, 1);
-        model.setData(model.index(row), text);
+        sorted.insert(at, text);
         f.lineEdit().clear();
+        // The view hears of the adds once per pass of the event loop, as ours shows them.
+        if (told) {
+            told = false;
+            QMetaObject::invokeMethod(
+                &f,
+                [&] {
+                    model.setStringList(sorted);
+                    told = true;
+                },
+                Qt::QueuedConnection);
+        }
     };
     s.floor = timeUntilShown(
         [&] {
@@ -364,12 +381,12 @@ QString formStateFile(const BenchWindow& w) {
 }
 
 // The same bytes as the save writes: safely (a temporary file in the same folder, flushed,
-// synced and renamed over the old one) or with one plain write.
+// synced and renamed over the old one) or with one write over the old file, then synced.
 void writeBytes(const QString& path, const QByteArray& bytes, bool safely) {
     if (!safely) {
         QFile file(path);
         if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-            file.write(bytes) != bytes.size())
+            file.write(bytes) != bytes.size() || !file.flush() || ::fsync(file.handle()) != 0)
             qFatal("plain write failed");
         return;
     }
@@ -386,7 +403,7 @@ void writeBytes(const QString& path, const QByteArray& bytes, bool safely) {
 // What the floor of a save does beside writing the same bytes safely.
 enum class SaveFloor {
     Safe,      // only that
-    Plain,     // one plain write instead
+    Plain,     // one write over the old file and its sync instead
     Serialized // the texts of its own ten lists joined into lines first
 };
 
@@ -398,8 +415,6 @@ Sample saveFormState(int n, SaveFloor kind) {
     for (int k = 0; k < listNames().size(); ++k)
         f.model(listNames()[k]).setStringList(textsOfList(n, k));
     click(w.button("Command20"));
-    Sample s;
-    s.ours = w.press("Command20", {});
     const QByteArray bytes = readAll(formStateFile(w));
     const QString floorPath = w.dir.filePath("floor.bin");
     writeBytes(floorPath, bytes, kind != SaveFloor::Plain);
@@ -418,8 +433,7 @@ Sample saveFormState(int n, SaveFloor kind) {
         }
         writeBytes(floorPath, text.toLatin1(), true);
     };
-    s.floor = f.press({});
-    return s;
+    return measurePair([&] { return w.press("Command20", {}); }, [&] { return f.press({}); });
 }
 
 // Where each list's items lie among the lines of a form-state file: a list's record is its
@@ -586,15 +600,14 @@ Sample clearAllLists(int n) {
         f.model(listNames()[k]).setStringList(textsOfList(n, k));
     }
     f.settle();
-    Sample s;
-    s.ours = w.press("Command17", empty);
-    for (const QString& name : listNames())
-        expectCount(w, name, 0, "Clear All Lists");
     f.onClick = [&] {
         for (const QString& name : listNames())
             f.model(name).setStringList({});
     };
-    s.floor = f.press(empty);
+    const Sample s =
+        measurePair([&] { return w.press("Command17", empty); }, [&] { return f.press(empty); });
+    for (const QString& name : listNames())
+        expectCount(w, name, 0, "Clear All Lists");
     return s;
 }
 
@@ -611,7 +624,7 @@ const Registrar r3({"load w/ com. dialog with the mail suffix on every line",
 const Registrar
     r4({"n texts typed into Text1 and added to list1 by Enter",
         "the same n texts set into a QLineEdit, each Enter key inserting it at its sorted row "
-        "(std::lower_bound) of a QStringListModel",
+        "(std::upper_bound) of a QStringList; the QStringListModel told once per event-loop pass",
         Goal::Ratio, RatioGoal, false, sortedAdds});
 const Registrar
     r5({"Kill Duplicates (doubles) on list1 with half repeats",
@@ -643,9 +656,9 @@ const Registrar r8({"SaveFormState with all ten lists full",
                     Goal::Ratio, 1.5, false, [](int n) {
                         return saveFormState(n, SaveFloor::Safe);
                     }});
-const Registrar r8plain({"(diagnostic) SaveFormState against a plain write",
-                         "the same bytes in one QFile write over the previous file",
-                         Goal::Diagnostic, 0, false, [](int n) {
+const Registrar r8plain({"SaveFormState against writing and syncing its bytes",
+                         "the same bytes in one QFile write over the previous file, then fsync()",
+                         Goal::Ratio, 2.0, false, [](int n) {
                              return saveFormState(n, SaveFloor::Plain);
                          }});
 const Registrar r8texts({"(diagnostic) SaveFormState against a plain-Qt serialization",

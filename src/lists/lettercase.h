@@ -17,29 +17,6 @@ inline QString foldedCase(const QString& text) {
     return text.toCaseFolded();
 }
 
-// foldedCase(text) into out, reusing its room: an ASCII text (the usual case) is folded here
-// without a new string.
-inline void foldInto(QString& out, ItemText text) {
-    const qsizetype n = text.size();
-    bool ascii = text.isAscii();
-    if (!ascii) {
-        char16_t all = 0;
-        for (qsizetype i = 0; i < n; ++i)
-            all |= text.at(i);
-        ascii = all < 0x80;
-    }
-    if (!ascii) {
-        out = text.toString().toCaseFolded();
-        return;
-    }
-    out.resize(n);
-    QChar* to = out.data();
-    for (qsizetype i = 0; i < n; ++i) {
-        const char16_t c = text.at(i);
-        to[i] = QChar(c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c);
-    }
-}
-
 namespace detail {
 
 // Folding of the 8-bit characters, as QString folds them: Qt's own 8-bit comparison lowers

@@ -170,10 +170,8 @@ void MemoryListBox::RemoveItems(const QList<Index>& rows) {
         else if (row == m_current)
             currentRemoved = true;
     }
-    if (m_index) {
-        for (const Index row : rows)
-            m_index->removed(m_store.text(row));
-    }
+    if (m_index)
+        m_index->removed();
     m_store.remove(rows);
     m_current = currentRemoved ? Index(-1) : static_cast<Index>(m_current - shift);
     if (m_listener)
@@ -230,9 +228,8 @@ ListBox::Index MemoryListBox::findByScan(int from, const QString& text) const {
 ListBox::Index MemoryListBox::findWithIndex(int from, const QString& text) {
     if (!m_index || !m_index->rowsKnown())
         m_index.emplace(m_store);
-    foldInto(m_wanted, text);
-    const FoldedIndex::Entry* entry = m_index->find(m_wanted);
-    if (entry == nullptr)
+    const std::optional<FoldedIndex::Entry> entry = m_index->find(text);
+    if (!entry)
         return -1;
     if (entry->firstRow >= from || entry->count == 1)
         return static_cast<Index>(entry->firstRow);

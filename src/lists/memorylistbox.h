@@ -72,7 +72,6 @@ private:
     Index m_current = -1;
     ListStore m_store;
     std::optional<FoldedIndex> m_index; // only on a list that keeps one, once searched
-    QString m_wanted;                   // room for the folded text a search looks for
     ListListener* m_listener = nullptr;
 };
 

@@ -96,9 +96,6 @@ private slots:
                 QCOMPARE(x == y, a == b);
             }
             QCOMPARE(containsIgnoringCase(x, b), a.contains(b, Qt::CaseInsensitive));
-            QString folded = QStringLiteral("room");
-            foldInto(folded, x);
-            QCOMPARE(folded, foldedCase(a));
         }
     }
 
@@ -210,6 +207,33 @@ private slots:
         QVERIFY(sortedAdds.snapshot().sameItems(appends.snapshot()));
         appends.setSelected(2999, true);
         QVERIFY(!sortedAdds.snapshot().sameItems(appends.snapshot()));
+    }
+
+    // The search index keeps only hashes and confirms a hit against the item: it answers as a
+    // scan of the items does, for texts of either width that fold alike or not.
+    void indexedSearchAnswersAsAScan() {
+        const QStringList items{"\u00c4pfel", "\u00b5m", "stra\u00dfe", "Kelvin",
+                                "plain",      "PLAIN",   "\U0001D400x", "\u20ac"};
+        MemoryListBox indexed(QStringLiteral("List6"), {.keepsSearchIndex = true});
+        MemoryListBox scanned(QStringLiteral("List5"));
+        for (const QString& item : items) {
+            indexed.AddItem(item);
+            scanned.AddItem(item);
+        }
+        const QStringList queries{"\u00e4PFEL",  "\u039cM", "STRASSE",
+                                  "\u212aelvin", "plain",   "\U0001D400X",
+                                  "\u20ac",      "missing", ""};
+        for (const QString& query : queries) {
+            for (const int start : {-1, 0, 4, 5}) {
+                const auto from = static_cast<ListBox::Index>(start);
+                QCOMPARE(indexed.FindStringExact(from, query),
+                         scanned.FindStringExact(from, query));
+            }
+        }
+        indexed.RemoveItem(0);
+        scanned.RemoveItem(0);
+        for (const QString& query : queries)
+            QCOMPARE(indexed.FindStringExact(-1, query), scanned.FindStringExact(-1, query));
     }
 
     // A list's snapshot is its whole state; restoring it tells the listener and raises no
