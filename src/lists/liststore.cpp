@@ -303,24 +303,40 @@ ListStore::~ListStore() = default;
 // Routines read rows in order, so the walk goes on from the run of the last read: a pass
 // over the whole list then visits each run once instead of once for every row.
 ListStore::Place ListStore::locate(int row) const {
-    std::size_t run = 0;
-    int first = 0;
-    if (row >= m_lastFirst && m_lastRun < m_runs.size()) {
-        run = m_lastRun;
-        first = m_lastFirst;
+    if (m_lastRun < m_runs.size() && row >= m_lastFirst) {
+        std::size_t run = m_lastRun;
+        int first = m_lastFirst;
+        for (int step = 0; step < 2 && run < m_runs.size(); ++step) {
+            if (row - first < m_runs[run]->size()) {
+                m_lastRun = run;
+                m_lastFirst = first;
+                return {run, row - first};
+            }
+            first += m_runs[run]->size();
+            ++run;
+        }
     }
-    while (row - first >= m_runs[run]->size()) {
-        first += m_runs[run]->size();
-        ++run;
+    // Elsewhere (a search's hit, say): a binary search over where each run begins.
+    if (!m_firstsKnown) {
+        m_firsts.resize(m_runs.size());
+        int first = 0;
+        for (std::size_t r = 0; r < m_runs.size(); ++r) {
+            m_firsts[r] = first;
+            first += m_runs[r]->size();
+        }
+        m_firstsKnown = true;
     }
+    const auto after = std::upper_bound(m_firsts.begin(), m_firsts.end(), row);
+    const auto run = static_cast<std::size_t>(after - m_firsts.begin() - 1);
     m_lastRun = run;
-    m_lastFirst = first;
-    return {run, row - first};
+    m_lastFirst = m_firsts[run];
+    return {run, row - m_lastFirst};
 }
 
 void ListStore::forgetLastRead() {
     m_lastRun = 0;
     m_lastFirst = 0;
+    m_firstsKnown = false;
 }
 
 ListStore::Run& ListStore::writable(std::size_t run) {
@@ -382,13 +398,15 @@ int ListStore::insertAt(std::size_t run, int offset, ItemText text) {
     return row;
 }
 
+// Moves no item, so where the runs begin stays known.
 int ListStore::append(ItemText text) {
-    forgetLastRead();
     if (m_runs.empty() || m_runs.back()->size() >= MaxRun ||
         m_runs.back()->characters() >= MaxRunCharacters) {
         if (!m_runs.empty() && m_runs.back().use_count() == 1)
             writable(m_runs.size() - 1).seal();
         m_runs.push_back(std::make_shared<Run>());
+        if (m_firstsKnown)
+            m_firsts.push_back(m_count);
     }
     Run& last = writable(m_runs.size() - 1);
     last.insert(last.size(), text);

@@ -103,6 +103,9 @@ private:
     // Where the last read found its row: the run and the row of its first item.
     mutable std::size_t m_lastRun = 0;
     mutable int m_lastFirst = 0;
+    // The row of the first item of each run, while no change has moved them.
+    mutable std::vector<int> m_firsts;
+    mutable bool m_firstsKnown = false;
 };
 
 } // namespace quorvane
