@@ -99,7 +99,7 @@ Sample memoryAgainstText(int n) {
 }
 
 const CheckRegistrar c1({"start", start});
-const Registrar r10({"peak memory growth with all ten lists full, against their texts",
+const Registrar r10({"peak memory growth with all ten lists full against their texts",
                      "the raw UTF-16 bytes of the texts of the ten lists (2 bytes a character)",
                      Goal::Ratio, 1.5, true, memoryAgainstText, 1.5});
 const Registrar r10qt({"(diagnostic) peak memory growth against plain Qt",

@@ -673,7 +673,7 @@ const QString stdLoadFloor =
     "list model that converts painted rows only";
 const Registrar r9({"LoadFormState of that file into the emptied lists", stdLoadFloor, Goal::Ratio,
                     2.0, false, [](int n) { return loadFormState(n, LoadFloor::Std); }, 2.0});
-const Registrar r9frame({"LoadFormState within one frame (16 ms), from the click to the paint",
+const Registrar r9frame({"LoadFormState within one frame (16 ms) from the click to the paint",
                          stdLoadFloor, Goal::Limit, 16, false, [](int n) {
                              return loadFormState(n, LoadFloor::Std);
                          }});

@@ -148,7 +148,7 @@ QString csvRow(int index, const Result& r) {
     };
     return QString("%1,\"%2\",%3,%4,%5,%6,%7,%8,%9,%10,%11\n")
         .arg(index)
-        .arg(r.name)
+        .arg(QString(r.name).replace(u'"', QLatin1String("\"\"")))
         .arg(n)
         .arg(f(r.ours.min), f(r.ours.median), f(r.ours.max), f(r.floor.min), f(r.floor.median),
              f(r.floor.max))
