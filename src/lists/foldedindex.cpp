@@ -27,30 +27,51 @@ FoldedIndex::FoldedIndex(const ListStore& items)
     });
 }
 
-// The hash of the folded text: ASCII folds here; anything else is folded as a whole, as
-// foldedCase() does.
+// The hash of the folded text: ASCII folds here, in the same pass that finds out whether the
+// text is ASCII; anything else is folded as a whole, as foldedCase() does.
 std::uint64_t FoldedIndex::hashOf(ItemText text) const {
     std::uint64_t h = 0xcbf29ce484222325ULL;
     const qsizetype n = text.size();
-    bool ascii = text.isAscii();
-    if (!ascii) {
-        char16_t all = 0;
-        for (qsizetype i = 0; i < n; ++i)
-            all |= text.at(i);
-        ascii = all < 0x80;
+    char16_t all = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = text.at(i);
+        all |= c;
+        h = mix(h, c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c);
     }
-    if (ascii) {
-        for (qsizetype i = 0; i < n; ++i) {
-            const char16_t c = text.at(i);
-            h = mix(h, c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c);
-        }
+    if (all < 0x80)
         return h;
-    }
+    h = 0xcbf29ce484222325ULL;
     m_folded = text.toString().toCaseFolded();
     for (const QChar c : std::as_const(m_folded))
         h = mix(h, c.unicode());
     return h;
 }
+
+namespace {
+
+// Whether the item holds the text ignoring case; ASCII on both sides is compared here.
+bool holds(ItemText item, ItemText text) {
+    if (item.size() != text.size())
+        return false;
+    if (item.isAscii() && text.isWide()) {
+        const auto* a = reinterpret_cast<const uchar*>(item.latin1().data());
+        const char16_t* b = text.utf16().utf16();
+        const qsizetype n = item.size();
+        qsizetype i = 0;
+        for (; i < n && b[i] < 0x80; ++i) {
+            const auto lower = [](char16_t c) {
+                return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c;
+            };
+            if (lower(a[i]) != lower(b[i]))
+                return false;
+        }
+        if (i == n)
+            return true;
+    }
+    return equalIgnoringCase(item, text);
+}
+
+} // namespace
 
 FoldedIndex::Slot* FoldedIndex::slotFor(std::uint64_t hash, ItemText text) {
     const std::size_t mask = m_slots.size() - 1;
@@ -58,7 +79,7 @@ FoldedIndex::Slot* FoldedIndex::slotFor(std::uint64_t hash, ItemText text) {
         Slot& slot = m_slots[at];
         if (slot.count == 0)
             return &slot;
-        if (slot.hash == hash && equalIgnoringCase(m_items.text(slot.firstRow), text))
+        if (slot.hash == hash && holds(m_items.text(slot.firstRow), text))
             return &slot;
     }
 }
@@ -102,7 +123,7 @@ std::optional<FoldedIndex::Entry> FoldedIndex::find(ItemText text) const {
         const Slot& slot = m_slots[at];
         if (slot.count == 0)
             return std::nullopt;
-        if (slot.hash == hash && equalIgnoringCase(m_items.text(slot.firstRow), text))
+        if (slot.hash == hash && holds(m_items.text(slot.firstRow), text))
             return Entry{slot.count, slot.firstRow};
     }
 }
