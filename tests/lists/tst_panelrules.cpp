@@ -72,6 +72,45 @@ private slots:
         QCOMPARE(PanelRules::searchMatches(source, "delta"), QStringList{});
     }
 
+    // Folding only adds to what lower-casing both sides finds: an item is found where either
+    // finds the text.
+    void searchLetterCase_data() {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QString>("wanted");
+        QTest::addColumn<bool>("found");
+        QTest::newRow("ASCII, other case") << "Drag N Drop"
+                                           << "n DROP" << true;
+        QTest::newRow("ASCII, not there") << "drag n drop"
+                                          << "dropped" << false;
+        QTest::newRow("dotted capital I by small i") << "İstanbul"
+                                                     << "i" << true;
+        QTest::newRow("dotted capital I by the lower-cased word") << "İstanbul"
+                                                                  << "istanbul" << true;
+        QTest::newRow("dotted capital I by itself") << "İSTANBUL"
+                                                    << "İstanbul" << true;
+        QTest::newRow("dotless small i is no i") << "ıstanbul"
+                                                 << "istanbul" << false;
+        QTest::newRow("final sigma by capital sigma") << "οδός"
+                                                      << "ΟΔΌΣ" << true;
+        QTest::newRow("capital sigma by final sigma") << "ΟΔΟΣ"
+                                                      << "ς" << true;
+        QTest::newRow("final sigma by small sigma") << "λόγος"
+                                                    << "γοσ" << true;
+        QTest::newRow("micro sign by mu") << "5 µm"
+                                          << "Μ" << true;
+        QTest::newRow("German sharp s is no ss") << "Straße"
+                                                 << "STRASSE" << false;
+    }
+    void searchLetterCase() {
+        QFETCH(QString, item);
+        QFETCH(QString, wanted);
+        QFETCH(bool, found);
+        MemoryListBox source(QStringLiteral("List5"));
+        fillList(source, {"other", item});
+        QCOMPARE(PanelRules::searchMatches(source, wanted),
+                 found ? QStringList{item} : QStringList{});
+    }
+
     void joinedItems_data() {
         QTest::addColumn<QStringList>("items");
         QTest::addColumn<QString>("joined");
