@@ -1,5 +1,6 @@
 #include "frmmain.h"
 
+#include "closekeys.h"
 #include "framebox.h"
 #include "keyboard.h"
 #include "listtolistpanel.h"
@@ -97,6 +98,7 @@ frmmain::frmmain(const Services& services, QWidget* parent)
     setTabOrderOfPanels();
     createPanels();
     setUpKeyboard(*this);
+    closeOnCtrlQAndW(*this);
 }
 
 template <class Panel> void frmmain::connectButtons(Panel& panel) {
