@@ -1,3 +1,4 @@
+#include "displaycheck.h"
 #include "frmmain.h"
 #include "programsetup.h"
 #include "qtfiledialog.h"
@@ -7,7 +8,9 @@
 #include <QApplication>
 
 int main(int argc, char* argv[]) {
+    quorvane::NoDisplayReport noDisplay(argc > 0 ? argv[0] : nullptr);
     QApplication app(argc, argv);
+    noDisplay.release();
     quorvane::setUpProgram(app);
 
     quorvane::QtMessageBox messages;
