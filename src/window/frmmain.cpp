@@ -1,5 +1,6 @@
 #include "frmmain.h"
 
+#include "accessibility.h"
 #include "closekeys.h"
 #include "framebox.h"
 #include "keyboard.h"
@@ -81,6 +82,7 @@ frmmain::frmmain(const Services& services, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                           Qt::CustomizeWindowHint)
     , m_services(services) {
+    installAccessibility();
     setObjectName(Name());
     setWindowTitle(QString::fromLatin1(ProgramName) +
                    QStringLiteral(" - list box routines workbench"));
