@@ -55,8 +55,7 @@ private slots:
         QTest::newRow("Label1 counts list1") << "Label1" << QStringList{"list1"};
         QTest::newRow("Label2, \"listbox one:\", names List3") << "Label2" << QStringList{"List3"};
         QTest::newRow("Label3, \"listbox two:\", names List4") << "Label3" << QStringList{"List4"};
-        QTest::newRow("Label4 counts List3 and List4")
-            << "Label4" << QStringList{"List3", "List4"};
+        QTest::newRow("Label4 counts List3 and List4") << "Label4" << QStringList{"List3", "List4"};
         QTest::newRow("Label5 speaks of no list alone") << "Label5" << QStringList{};
         QTest::newRow("Label7 neither") << "Label7" << QStringList{};
     }
@@ -88,15 +87,14 @@ private slots:
         QVERIFY(f.show());
         for (const QString& name : WindowDesign::listNames()) {
             const ControlDesign* design = WindowDesign::find(name);
-            const QStringList labels =
-                related(node(f.window, name)->relations(QAccessible::AllRelations),
-                        QAccessible::Label);
+            const QStringList labels = related(
+                node(f.window, name)->relations(QAccessible::AllRelations), QAccessible::Label);
             QVERIFY2(!labels.isEmpty() && labels.last() == design->container,
                      qPrintable(name + ": " + labels.join(u' ')));
         }
-        QCOMPARE(related(node(f.window, "List3")->relations(QAccessible::Label),
-                         QAccessible::Label),
-                 (QStringList{"Label2", "Label4", "Frame4"}));
+        QCOMPARE(
+            related(node(f.window, "List3")->relations(QAccessible::Label), QAccessible::Label),
+            (QStringList{"Label2", "Label4", "Frame4"}));
     }
 
     // A count label's name is its count, and follows it.
@@ -113,15 +111,14 @@ private slots:
         WindowFixture f;
         QVERIFY(f.show());
         for (const QString& name : WindowDesign::listNames()) {
-            const bool several = WindowDesign::find(name)->list.multiSelect !=
-                                 ListBox::MultiSelectMode::None;
+            const bool several =
+                WindowDesign::find(name)->list.multiSelect != ListBox::MultiSelectMode::None;
             const QAccessible::State state = node(f.window, name)->state();
             QCOMPARE(bool(state.multiSelectable), several);
             QCOMPARE(bool(state.extSelectable), several);
             QVERIFY(state.focusable);
         }
-        QCOMPARE(WindowDesign::find("List5")->list.multiSelect,
-                 ListBox::MultiSelectMode::Extended);
+        QCOMPARE(WindowDesign::find("List5")->list.multiSelect, ListBox::MultiSelectMode::Extended);
     }
 
     // The selection of the top list of "function set 4", read and made through the list's
@@ -153,15 +150,15 @@ private slots:
         WindowFixture f;
         QVERIFY(f.show());
         QVERIFY(f.caption("Label5").startsWith(QString(30, u' ')));
-        QCOMPARE(node(f.window, "Label5")->text(QAccessible::Name),
-                 f.caption("Label5").trimmed());
+        QCOMPARE(node(f.window, "Label5")->text(QAccessible::Name), f.caption("Label5").trimmed());
         QList<QAccessibleInterface*> pending{QAccessible::queryAccessibleInterface(&f.window)};
         int seen = 0;
         while (!pending.isEmpty()) {
             QAccessibleInterface* next = pending.takeFirst();
             ++seen;
             const QString name = next->text(QAccessible::Name);
-            QVERIFY2(name == name.trimmed(), qPrintable(QLatin1Char('"') + name + QLatin1Char('"')));
+            QVERIFY2(name == name.trimmed(),
+                     qPrintable(QLatin1Char('"') + name + QLatin1Char('"')));
             if (next->role() == QAccessible::List)
                 continue; // its children are the items, the user's texts
             for (int k = 0; k < next->childCount(); ++k)

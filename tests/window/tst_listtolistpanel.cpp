@@ -148,14 +148,18 @@ private slots:
             << QStringList{"", "a", "A", "drag n droped"} << "" << (droped + QStringList{"a"});
         QTest::newRow("search text held by the item's end")
             << QStringList{"Mixed Case"} << "case" << (droped + QStringList{"Mixed Case"});
-        // Letter case is ignored by case folding, the same for every user: a final sigma is a
-        // sigma, and a dotted capital I stays apart from a plain i (lowering both would make
-        // it "i" and a combining dot, so "i" would find it).
+        // Letter case is ignored, the same for every user: an item is found where folding both
+        // sides finds the text (a final sigma is a sigma) or lower-casing both sides, each
+        // character alone, does (a dotted capital I lowers to a plain i).
         QTest::newRow("final sigma by its capital")
             << QStringList{"λόγος"} << "ΟΣ" << (droped + QStringList{"λόγος"});
         QTest::newRow("final sigma by the small sigma")
             << QStringList{"λόγος"} << "σ" << (droped + QStringList{"λόγος"});
-        QTest::newRow("dotted capital I is no i") << QStringList{"İstanbul"} << "i" << droped;
+        QTest::newRow("dotted capital I by i")
+            << QStringList{"İstanbul"} << "i" << (droped + QStringList{"İstanbul"});
+        QTest::newRow("dotted capital I by the lower-cased word")
+            << QStringList{"İstanbul"} << "istanbul" << (droped + QStringList{"İstanbul"});
+        QTest::newRow("dotless i is no i") << QStringList{"ıstanbul"} << "i" << droped;
         QTest::newRow("dotted capital I by itself")
             << QStringList{"İstanbul"} << "İST" << (droped + QStringList{"İstanbul"});
     }
