@@ -4,6 +4,7 @@
 #include "qtfiledialog.h"
 #include "qtmessagebox.h"
 #include "qtyield.h"
+#include "titlebarframe.h"
 
 #include <QApplication>
 
@@ -19,6 +20,9 @@ int main(int argc, char* argv[]) {
     quorvane::frmmain window({messages, dialogs, yield, QCoreApplication::applicationDirPath()});
     messages.setParentWidget(&window);
     dialogs.setParentWidget(&window);
-    window.show();
+    const auto frame = quorvane::titleBarFrameWhereNeeded(window);
+    window.show(); // the greeting, before anything is on the screen
+    if (frame)
+        frame->show();
     return QApplication::exec();
 }

@@ -136,9 +136,21 @@ class WindowInterface final : public QAccessibleWidget {
 public:
     explicit WindowInterface(QWidget* window)
         : QAccessibleWidget(window, QAccessible::Window) {}
+    // Inside the frame of the program's own title bar, the frame is the window.
+    QAccessible::Role role() const override {
+        return widget()->isWindow() ? QAccessible::Window : QAccessible::Client;
+    }
 };
 
 bool standingAside = false;
+
+bool insideMainWindow(const QWidget* widget) {
+    for (const QWidget* up = widget->parentWidget(); up != nullptr; up = up->parentWidget()) {
+        if (qobject_cast<const frmmain*>(up) != nullptr)
+            return true;
+    }
+    return false;
+}
 
 QAccessibleInterface* factory(const QString& className, QObject* object) {
     if (standingAside || object == nullptr || !object->isWidgetType())
@@ -147,9 +159,12 @@ QAccessibleInterface* factory(const QString& className, QObject* object) {
     if (className != QLatin1String(object->metaObject()->className()))
         return nullptr;
     auto* widget = static_cast<QWidget*>(object);
-    if (qobject_cast<frmmain*>(widget) != nullptr)
+    // The main window, or the frame of the program's own title bar that holds it.
+    if (widget->isWindow() &&
+        (qobject_cast<frmmain*>(widget) != nullptr ||
+         widget->findChild<frmmain*>(QString(), Qt::FindDirectChildrenOnly) != nullptr))
         return new WindowInterface(widget);
-    if (qobject_cast<frmmain*>(widget->window()) == nullptr)
+    if (!insideMainWindow(widget))
         return nullptr;
     Kind kind;
     if (qobject_cast<QLabel*>(widget) != nullptr)

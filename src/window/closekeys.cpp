@@ -11,7 +11,9 @@ void closeOnCtrlQAndW(QWidget& window) {
         auto* shortcut = new QShortcut(QKeySequence(keys), &window);
         // Whichever control has the focus; a modal box keeps the keys to itself.
         shortcut->setContext(Qt::WindowShortcut);
-        QObject::connect(shortcut, &QShortcut::activated, &window, &QWidget::close);
+        // The window's own, or the frame it sits in.
+        QObject::connect(shortcut, &QShortcut::activated, &window,
+                         [&window] { window.window()->close(); });
     }
 }
 
