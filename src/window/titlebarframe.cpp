@@ -58,7 +58,11 @@ TitleBarFrame::TitleBarFrame(QWidget& client)
     m_close = close;
 
     const int bar = titleBarHeight();
+    // Where the window starts once it is active; moving it into the frame forgets that.
+    QWidget* start = client.focusWidget();
     client.setParent(this, Qt::Widget);
+    if (start != nullptr)
+        start->setFocus(Qt::OtherFocusReason);
     client.move(0, bar);
     m_bar->setGeometry(0, 0, client.width(), bar);
     close->setGeometry(client.width() - bar, 0, bar, bar);

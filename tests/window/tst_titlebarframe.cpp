@@ -33,6 +33,11 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&frame));
         QCOMPARE(f.messages.asked.size(), 1);
         QCOMPARE(frame.windowTitle(), f.window.windowTitle());
+        // Typing goes to Text1 at once, as without the frame.
+        QApplication::setActiveWindow(&frame);
+        QVERIFY(QTest::qWaitForWindowActive(&frame));
+        QVERIFY(QApplication::focusWidget() != nullptr);
+        QCOMPARE(QApplication::focusWidget()->objectName(), QString("Text1"));
         QCOMPARE(f.window.size(), client);
         QCOMPARE(f.window.pos(), QPoint(0, frame.titleBarHeight()));
         QCOMPARE(frame.minimumSize(), frame.maximumSize());
