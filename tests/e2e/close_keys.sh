@@ -9,6 +9,11 @@ set -eu
 program=${1:?usage: close_keys.sh PATH_TO_QUORVANE WINDOW_LAYOUT KEY}
 layout=${2:?usage: close_keys.sh PATH_TO_QUORVANE WINDOW_LAYOUT KEY}
 key=${3:?usage: close_keys.sh PATH_TO_QUORVANE WINDOW_LAYOUT KEY}
+# In a sanitizer build: libdbus (Qt's link to the desktop) keeps a block to the end, which would
+# turn the exit status into LeakSanitizer's; the leak check of our own code is the offscreen
+# tests' part.
+ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+export ASAN_OPTIONS
 . "$(dirname "$0")/x11session.sh"
 
 xdotool windowfocus --sync "$main"
