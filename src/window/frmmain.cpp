@@ -257,27 +257,17 @@ void frmmain::create(const ControlDesign& design) {
 }
 
 // Qt's own order would follow the creation order, which runs backwards through the panels.
-// The table's tab slots walk each panel top to bottom (left to right on one line), the left
-// column of panels first, then the middle one, then the side panels.
 void frmmain::setTabOrderOfPanels() {
-    std::vector<const ControlDesign*> order;
-    for (const ControlDesign& design : WindowDesign::controls()) {
-        if (design.tabSlot > 0)
-            order.push_back(&design);
-    }
-    std::sort(order.begin(), order.end(), [](const ControlDesign* a, const ControlDesign* b) {
-        return a->tabSlot < b->tabSlot;
-    });
     QWidget* previous = nullptr;
-    for (const ControlDesign* design : order) {
+    for (const ControlDesign* design : WindowDesign::tabOrder()) {
         QWidget* next = m_widgets.value(design->name);
         Q_ASSERT(next != nullptr);
         if (previous != nullptr)
             setTabOrder(previous, next);
-        else
-            next->setFocus(); // where the window starts once it is active
         previous = next;
     }
+    // Where the window starts once it is active.
+    m_widgets.value(WindowDesign::startFocus())->setFocus(Qt::OtherFocusReason);
 }
 
 // Qt shows a container's tooltip over a child that has none; here a tooltip belongs to its

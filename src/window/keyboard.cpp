@@ -65,8 +65,6 @@ void setUpKeyboard(QWidget& window) {
         if (edit != nullptr && button != nullptr)
             submitOnEnter(*edit, *button);
     }
-    if (auto* text1 = child<QLineEdit>(window, "Text1"))
-        text1->setFocus(Qt::OtherFocusReason);
 }
 
 } // namespace quorvane
