@@ -1,5 +1,6 @@
 #include "frmmain.h"
 #include "programsetup.h"
+#include "qtclipboard.h"
 #include "qtfiledialog.h"
 #include "qtmessagebox.h"
 #include "qtyield.h"
@@ -13,7 +14,9 @@ int main(int argc, char* argv[]) {
     quorvane::QtMessageBox messages;
     quorvane::QtFileDialog dialogs;
     quorvane::QtYield yield;
-    quorvane::frmmain window({messages, dialogs, yield, QCoreApplication::applicationDirPath()});
+    quorvane::QtClipboard clipboard;
+    quorvane::frmmain window(
+        {messages, dialogs, yield, clipboard, QCoreApplication::applicationDirPath()});
     messages.setParentWidget(&window);
     dialogs.setParentWidget(&window);
     window.show();

@@ -350,10 +350,11 @@ private slots:
         WindowFixture f;
         f.dialogs.script = {f.dir.filePath("a.lst")};
         const QString filter = "list files (*.lst)|*.lst|all files or custom (*.*)|*.*";
-        QCOMPARE(f.window.showFileDialog("[quorvane] Save", filter, FileDialog::Mode::Save),
-                 f.dir.filePath("a.lst"));
-        QCOMPARE(f.window.showFileDialog("[Quorvane] Load", filter, FileDialog::Mode::Open),
-                 QString());
+        QVERIFY(f.show());
+        f.press("Command4"); // "save w/ com. dialog"
+        QCOMPARE(f.window.CmDialog1().FileName(), f.dir.filePath("a.lst"));
+        QVERIFY(QFileInfo(f.dir.filePath("a.lst")).isFile());
+        f.press("Command7"); // "load w/ com. dialog", cancelled
         QCOMPARE(f.window.CmDialog1().FileName(), QString());
         QCOMPARE(f.dialogs.asked.size(), 2);
         const FileDialog::Request& save = f.dialogs.asked.front();
