@@ -15,9 +15,6 @@ namespace quorvane::ListTools {
 
 namespace {
 
-// A text longer than a box takes.
-constexpr int OutOfStringSpace = 14;
-
 const QString separatorLine = QStringLiteral("|<->|");
 const QString endTextLine = QStringLiteral("EndText");
 const QString endListLine = QStringLiteral("EndList");
@@ -210,7 +207,7 @@ void setListIndexFrom(ListBox& list, const QString& line) {
     const qint64 value = leadingNumber(line);
     if (value < std::numeric_limits<ListBox::Index>::min() ||
         value > std::numeric_limits<ListBox::Index>::max())
-        throw Failure(Failure::InvalidPropertyValue, QStringLiteral("Invalid property value"));
+        throw Failure(Failure::InvalidPropertyValue);
     list.setListIndex(static_cast<ListBox::Index>(value));
 }
 
@@ -303,7 +300,7 @@ private:
         }
         change([&] {
             if (tooLong)
-                throw Failure(OutOfStringSpace, QStringLiteral("Out of string space"));
+                throw Failure(Failure::OutOfStringSpace);
             box.setText(text);
         });
     }

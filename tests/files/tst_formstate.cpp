@@ -38,28 +38,28 @@ public:
 
     void create(const QString& path) override {
         if (createFailures > 0 && createFailures--)
-            throw Failure(Failure::PathFileAccess, QStringLiteral("Path/File access error"));
+            throw Failure(Failure::PathFileAccess);
         FormStateFile::create(path);
     }
     void writeLine(const QString& line) override {
         ++m_lineCalls;
         if (failingLineCall > 0 && m_lineCalls >= failingLineCall &&
             m_lineCalls < failingLineCall + lineFailures)
-            throw Failure(Failure::DiskFull, QStringLiteral("Disk full"));
+            throw Failure(Failure::DiskFull);
         if (textFailures > 0 && line == failingText && textFailures--)
-            throw Failure(Failure::DiskFull, QStringLiteral("Disk full"));
+            throw Failure(Failure::DiskFull);
         FormStateFile::writeLine(line);
     }
     void commit() override {
         if (beforeCommit)
             beforeCommit(++m_commitCalls);
         if (commitFailures > 0 && commitFailures--)
-            throw Failure(Failure::DeviceIo, QStringLiteral("Device I/O error"));
+            throw Failure(Failure::DeviceIo);
         FormStateFile::commit();
     }
     void open(const QString& path) override {
         if (readFailures > 0 && readFailures--)
-            throw Failure(Failure::PermissionDenied, QStringLiteral("Permission denied"));
+            throw Failure(Failure::PermissionDenied);
         FormStateFile::open(path);
     }
 

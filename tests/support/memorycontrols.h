@@ -39,7 +39,7 @@ public:
         bool ok = false;
         const int v = value.trimmed().toInt(&ok);
         if (!ok || v < 0 || v > 2)
-            throw Failure(Failure::InvalidPropertyValue, QStringLiteral("Invalid property value"));
+            throw Failure(Failure::InvalidPropertyValue);
         m_value = v;
     }
     int state() const { return m_value; }
@@ -65,7 +65,7 @@ public:
         else if (equalIgnoringCase(v, QStringLiteral("False")) || v == QLatin1String("0"))
             m_on = false;
         else
-            throw Failure(Failure::InvalidPropertyValue, QStringLiteral("Invalid property value"));
+            throw Failure(Failure::InvalidPropertyValue);
     }
     bool isOn() const { return m_on; }
 
@@ -87,7 +87,7 @@ public:
     // Holds as many items as a list box, and refuses the next one the same way.
     void AddItem(const QString& item) override {
         if (m_items.size() >= ListBox::MaxCount)
-            throw Failure(Failure::ListFull, QStringLiteral("The list is full (32767 items)"));
+            throw Failure(Failure::ListFull);
         m_items.append(item);
     }
 
