@@ -97,14 +97,6 @@ int frmmain::toPixels(int twips) const {
 
 void frmmain::create(const ControlDesign& design) {
     using Kind = ControlDesign::Kind;
-    if (design.kind == Kind::CommonDialog) {
-        auto dialog = std::make_unique<CommonDialog>(design.name, m_services.fileDialog);
-        m_dialog = dialog.get();
-        m_controls.add(m_dialog);
-        m_byName.insert(design.name, m_dialog);
-        m_owned.push_back(std::move(dialog));
-        return;
-    }
     QWidget* container = design.container.isEmpty() ? this : m_widgets.value(design.container);
     Q_ASSERT(container != nullptr);
     QWidget* widget = nullptr;
@@ -123,8 +115,15 @@ void frmmain::create(const ControlDesign& design) {
         widget = button;
         break;
     }
-    case Kind::CommonDialog:
-        break;
+    case Kind::CommonDialog: {
+        // The file dialog component has no place on the window.
+        auto dialog = std::make_unique<CommonDialog>(design.name, m_services.fileDialog);
+        m_dialog = dialog.get();
+        m_controls.add(m_dialog);
+        m_byName.insert(design.name, m_dialog);
+        m_owned.push_back(std::move(dialog));
+        return;
+    }
     case Kind::Label: {
         auto* label = new QLabel(design.caption, container);
         label->setTextFormat(Qt::PlainText);
