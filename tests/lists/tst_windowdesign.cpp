@@ -67,6 +67,23 @@ private slots:
         QCOMPARE(int(WindowDesign::tabOrder().size()), focusable);
     }
 
+    // Tab walks each panel top to bottom (left to right on one line), the left column of
+    // panels first, then the middle one, then the side panels.
+    void tabOrderOfTheWindow() {
+        QStringList order;
+        for (const ControlDesign* design : WindowDesign::tabOrder())
+            order << design->name;
+        const QStringList expected{"Command1",  "list1",     "Command2",  "Command3",  "Command5",
+                                   "Text1",     "Command6",  "List3",     "List4",     "Command14",
+                                   "Command15", "Text3",     "Text4",     "Command11", "Command12",
+                                   "Command13", "Command17", "Command20", "Command21", "Command8",
+                                   "Command4",  "List2",     "Command7",  "Command9",  "Command10",
+                                   "Text2",     "List5",     "List6",     "Command19", "Text5",
+                                   "Command16", "List7",     "Command18", "List8",     "List9",
+                                   "Command22", "List10",    "Command23"};
+        QCOMPARE(order, expected);
+    }
+
     // A control sits in a frame of its own panel.
     void controlsSitInTheirPanelsFrames() {
         for (const ControlDesign& design : WindowDesign::controls()) {

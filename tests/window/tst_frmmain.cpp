@@ -421,14 +421,12 @@ private slots:
         QVERIFY(f.show());
         QApplication::setActiveWindow(&f.window);
         QVERIFY(QTest::qWaitForWindowActive(&f.window));
-        const QStringList expected{"Command1",  "list1",     "Command2",  "Command3",  "Command5",
-                                   "Text1",     "Command6",  "List3",     "List4",     "Command14",
-                                   "Command15", "Text3",     "Text4",     "Command11", "Command12",
-                                   "Command13", "Command17", "Command20", "Command21", "Command8",
-                                   "Command4",  "List2",     "Command7",  "Command9",  "Command10",
-                                   "Text2",     "List5",     "List6",     "Command19", "Text5",
-                                   "Command16", "List7",     "Command18", "List8",     "List9",
-                                   "Command22", "List10",    "Command23", "Command1"};
+        // The table's order (pinned in tst_windowdesign), round to the start again.
+        QStringList expected;
+        for (const ControlDesign* design : WindowDesign::tabOrder())
+            expected << design->name;
+        expected << expected.first();
+        QCOMPARE(expected.first(), QString("Command1"));
         // The window opens in Text1 (tst_keyboard); the order starts at the top of the first panel.
         QVERIFY(QApplication::focusWidget() != nullptr);
         f.window.widget("Command1")->setFocus(Qt::TabFocusReason);
@@ -440,7 +438,7 @@ private slots:
         QCOMPARE(visited, expected);
 
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
-        QCOMPARE(QApplication::focusWidget()->objectName(), QString("Command23"));
+        QCOMPARE(QApplication::focusWidget()->objectName(), expected.at(expected.size() - 2));
 
         QSet<QString> focusable;
         for (QWidget* widget : f.window.findChildren<QWidget*>()) {
