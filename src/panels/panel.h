@@ -15,6 +15,7 @@
 
 #include <QMetaMethod>
 #include <stdexcept>
+#include <type_traits>
 #include <utility>
 
 namespace quorvane {
@@ -69,6 +70,7 @@ protected:
                     (static_cast<P*>(this)->*handler)(std::forward<Args>(args)...);
                 });
     }
+
     // Runs handler whenever the window's button of that name is clicked.
     template <class P> void onClick(const QString& button, void (P::*handler)()) {
         on(named<CommandButton>(button), &CommandButton::Click, handler);

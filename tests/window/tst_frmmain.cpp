@@ -413,6 +413,35 @@ private slots:
             QVERIFY(QDir(program.filePath("bin")).isEmpty());
     }
 
+    // What the user does on screen reaches the panels through their one entry, UserActions:
+    // each action once, named by its control and event, and a Click that a handler raises in
+    // another list nested inside it.
+    void screenEventsEnterThroughUserActions() {
+        WindowFixture f;
+        QVERIFY(f.show());
+        UserActions& actions = f.window.panels().actions();
+        QStringList seen;
+        connect(&actions, &UserActions::started, this,
+                [&](const QString& control, const QByteArray& event) {
+                    seen << QString("%1 %2 %3")
+                                .arg(actions.depth())
+                                .arg(control, QString::fromLatin1(event));
+                });
+        f.press("Command19");
+        f.edit("Text5").setText("drag");
+        QTest::keyClick(&f.edit("Text5"), Qt::Key_Return);
+        f.clickItem("List3", 1);
+        f.clickItem("List6", 0);
+        QTest::keyClick(f.list("List6").widget(), Qt::Key_Delete);
+        f.clickItem("List6", 0); // the press of a double-click
+        f.doubleClickItem("List6", 0);
+        QTest::keyClick(&f.edit("Text1"), Qt::Key_A);
+        QCOMPARE(seen, (QStringList{"1 Command19 Click", "1 Command16 Click", "1 List3 Click",
+                                    "2 List4 Click", "1 List6 KeyUp", "1 List6 DblClick",
+                                    "1 Text1 KeyPress"}));
+        QCOMPARE(actions.depth(), 0);
+    }
+
     // Tab visits every control that takes focus once, panel by panel, starting where the window
     // opens; reaching a list by Tab
     // is not a click on it, so no list gets a current item and no message shows.
