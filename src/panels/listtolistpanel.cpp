@@ -26,9 +26,10 @@ ListToListPanel::ListToListPanel(const PanelSetup& setup)
     on(m_context.List6, &ListBox::OLEDragDrop, &ListToListPanel::List6_OLEDragDrop);
     on(m_context.List6, &ListBox::DblClick, &ListToListPanel::List6_DblClick);
     on(m_context.List6, &ListBox::KeyUp, &ListToListPanel::List6_KeyUp);
-    onClick(u"Command16"_s, &ListToListPanel::Command16_Click);
+    CommandButton& select = named<CommandButton>(u"Command16"_s);
+    on(select, &CommandButton::Click, &ListToListPanel::Command16_Click);
+    pressOnEnter(m_context.Text5, select);
     onClick(u"Command19"_s, &ListToListPanel::Command19_Click);
-    pressOnEnter(m_context.Text5, named<CommandButton>(u"Command16"_s));
 }
 
 QString ListToListPanel::dragPayload() const {

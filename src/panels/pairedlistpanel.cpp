@@ -25,16 +25,16 @@ PairedListPanel::PairedListPanel(const PanelSetup& setup)
                 .Text4 = named<TextBox>(u"Text4"_s),
                 .Label4 = named<Label>(u"Label4"_s),
                 .CmDialog1 = named<CommonDialog>(u"CmDialog1"_s)} {
-    onClick(u"Command11"_s, &PairedListPanel::Command11_Click);
+    CommandButton& addBoth = named<CommandButton>(u"Command11"_s);
+    on(addBoth, &CommandButton::Click, &PairedListPanel::Command11_Click);
+    pressOnEnter(m_context.Text3, addBoth);
+    pressOnEnter(m_context.Text4, addBoth);
     onClick(u"Command12"_s, &PairedListPanel::Command12_Click);
     onClick(u"Command13"_s, &PairedListPanel::Command13_Click);
     onClick(u"Command14"_s, &PairedListPanel::Command14_Click);
     onClick(u"Command15"_s, &PairedListPanel::Command15_Click);
     on(m_context.List3, &ListBox::Click, &PairedListPanel::List3_Click);
     on(m_context.List4, &ListBox::Click, &PairedListPanel::List4_Click);
-    CommandButton& addBoth = named<CommandButton>(u"Command11"_s);
-    pressOnEnter(m_context.Text3, addBoth);
-    pressOnEnter(m_context.Text4, addBoth);
 }
 
 void PairedListPanel::refreshStatus() {
