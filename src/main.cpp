@@ -1,6 +1,7 @@
 #include "displaycheck.h"
 #include "frmmain.h"
 #include "programsetup.h"
+#include "qtclipboard.h"
 #include "qtfiledialog.h"
 #include "qtmessagebox.h"
 #include "qtyield.h"
@@ -17,7 +18,9 @@ int main(int argc, char* argv[]) {
     quorvane::QtMessageBox messages;
     quorvane::QtFileDialog dialogs;
     quorvane::QtYield yield;
-    quorvane::frmmain window({messages, dialogs, yield, QCoreApplication::applicationDirPath()});
+    quorvane::QtClipboard clipboard;
+    quorvane::frmmain window(
+        {messages, dialogs, yield, clipboard, QCoreApplication::applicationDirPath()});
     messages.setParentWidget(&window);
     dialogs.setParentWidget(&window);
     const auto frame = quorvane::titleBarFrameWhereNeeded(window);

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <QList>
+#include <QMimeData>
 #include <QString>
 
 namespace quorvane {
@@ -14,6 +15,7 @@ class Form;
 // list holds at most MaxCount items. Operations that name an item outside the list throw
 // Failure and change nothing; List(i) outside the list yields the empty text.
 class ListBox : public Control {
+    Q_OBJECT
 public:
     using Index = qint16;
     static constexpr ControlKind Kind = ControlKind::ListBox;
@@ -82,17 +84,20 @@ public:
     // RemoveItem from the last of them to the first, in one step.
     virtual void RemoveItems(const QList<Index>& ascendingRows) = 0;
 
-    // Raised when the current item becomes a different item, inside the change that did it.
-    void setClickHandler(std::function<void()> handler) { m_click = std::move(handler); }
+signals:
+    // The current item became a different item; raised inside the change that did it.
+    void Click();
+    void DblClick();
+    // A key released on the list, by its virtual-key code (46 for Delete).
+    void KeyUp(int KeyCode, Qt::KeyboardModifiers Shift);
+    // A drag starts from a list that starts drags by itself: what a listener puts into Data is
+    // what the drag carries.
+    void OLEStartDrag(QMimeData* Data);
+    // A drag was dropped on a list that takes drops.
+    void OLEDragDrop(const QMimeData* Data);
 
 protected:
-    void raiseClick() {
-        if (m_click)
-            m_click();
-    }
-
-private:
-    std::function<void()> m_click;
+    void raiseClick() { emit Click(); }
 };
 
 } // namespace quorvane

@@ -22,6 +22,7 @@
 namespace {
 
 using namespace quorvane;
+using namespace quorvane::test;
 
 class NoBoxes final : public MessageBox {
 public:

@@ -115,7 +115,7 @@ private slots:
         ListBox& list = filled(form, {"a", "b", "c"});
         list.setListIndex(1);
         int clicks = 0;
-        list.setClickHandler([&] { ++clicks; });
+        QObject::connect(&list, &ListBox::Click, [&] { ++clicks; });
         const auto i = static_cast<ListBox::Index>(index);
         try {
             switch (operation) {
@@ -361,7 +361,7 @@ private slots:
         MemoryForm form("f");
         ListBox& list = filled(form, {"a", "b", "c"});
         QList<int> seen;
-        list.setClickHandler([&] { seen << list.ListIndex(); });
+        QObject::connect(&list, &ListBox::Click, [&] { seen << list.ListIndex(); });
         list.setListIndex(2);
         list.setListIndex(2);
         list.setSelected(2, true);
@@ -383,7 +383,7 @@ private slots:
         ListBox& list = filled(form, {"a", "b", "c", "d"});
         list.setListIndex(2);
         int clicks = 0;
-        list.setClickHandler([&] { ++clicks; });
+        QObject::connect(&list, &ListBox::Click, [&] { ++clicks; });
         list.RemoveItem(0);
         QCOMPARE(list.ListIndex(), 1);
         QCOMPARE(list.Text(), QString("c"));

@@ -36,7 +36,7 @@ private slots:
         // What a drag from List5 carries: the payload as plain text and nothing else.
         QMimeData data;
         data.setHtml("<b>old</b>");
-        f.window.listToListPanel().List5_OLEStartDrag(data);
+        f.window.listToListPanel().List5_OLEStartDrag(&data);
         QCOMPARE(data.formats(), QStringList{"text/plain"});
         QCOMPARE(data.text(), payload);
     }
@@ -98,7 +98,7 @@ private slots:
         fill(f.list("List6"), bottom);
         QMimeData data;
         data.setText(payload);
-        f.window.listToListPanel().List6_OLEDragDrop(data);
+        f.window.listToListPanel().List6_OLEDragDrop(&data);
         QCOMPARE(itemsOf(f.list("List6")), expected);
         QCOMPARE(itemsOf(f.list("List5")), top);
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "clipboard.h"
 #include "filedialog.h"
 #include "messagebox.h"
 #include "yield.h"
@@ -14,6 +15,7 @@ struct Services {
     MessageBox& messageBox;
     FileDialog& fileDialog;
     Yield& yield;
+    Clipboard& clipboard;
     // The folder that holds the program, without a trailing separator.
     QString programDirectory;
 };

@@ -81,9 +81,4 @@ void PanelRules::mirrorCurrentItem(const ListBox& clicked, ListBox& other) {
     }
 }
 
-void PanelRules::keepCurrentItemsInStep(ListBox& left, ListBox& right) {
-    left.setClickHandler([&left, &right] { mirrorCurrentItem(left, right); });
-    right.setClickHandler([&left, &right] { mirrorCurrentItem(right, left); });
-}
-
 } // namespace quorvane

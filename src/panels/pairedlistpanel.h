@@ -1,33 +1,19 @@
 #pragma once
 
-#include "buttonclick.h"
-
-#include <QObject>
+#include "panel.h"
 
 namespace quorvane {
 
-class FileDialog;
 class ListBox;
-class MessageBox;
-class TextBox;
 
 // Frame4: List3 and List4 kept in step as pairs, saved and loaded as one paired-list file,
 // with Label4 showing both counts after each of the five buttons (never after a click in a
-// list). A click in one list makes the item at the same index current in the other.
-class PairedListPanel final : public QObject {
+// list). A click in one list makes the item at the same index current in the other. Enter in
+// either text box presses "add both".
+class PairedListPanel final : public Panel {
     Q_OBJECT
 public:
-    struct Context {
-        ListBox& List3;
-        ListBox& List4;
-        TextBox& Text3;
-        TextBox& Text4;
-        FileDialog& fileDialog;
-        MessageBox& messageBox;
-    };
-
-    explicit PairedListPanel(const Context& context);
-    static const ButtonClicks<PairedListPanel>& buttonClicks();
+    explicit PairedListPanel(const PanelSetup& setup);
 
     void Command11_Click(); // "add both"
     void Command12_Click(); // "save both"
@@ -37,12 +23,17 @@ public:
     void List3_Click();
     void List4_Click();
 
-signals:
-    void Label4Changed(const QString& caption);
-
 private:
     void refreshStatus();
 
+    struct Context {
+        ListBox& List3;
+        ListBox& List4;
+        TextBox& Text3;
+        TextBox& Text4;
+        Label& Label4;
+        CommonDialog& CmDialog1;
+    };
     Context m_context;
 };
 

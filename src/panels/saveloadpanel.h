@@ -1,33 +1,18 @@
 #pragma once
 
-#include "buttonclick.h"
-
-#include <QObject>
+#include "panel.h"
 
 namespace quorvane {
 
-class FileDialog;
 class ListBox;
-class MessageBox;
-class TextBox;
-class Yield;
 
 // Frame2: List2 saved to and loaded from list files, through the file dialog or a path in
 // Text2. Each handler hands List2 and a file name to one list file routine; "load with custom
 // path" lets events run after every item, so "Clear" works during a long load.
-class SaveLoadPanel final : public QObject {
+class SaveLoadPanel final : public Panel {
     Q_OBJECT
 public:
-    struct Context {
-        ListBox& List2;
-        TextBox& Text2;
-        FileDialog& fileDialog;
-        MessageBox& messageBox;
-        Yield& yield;
-    };
-
-    explicit SaveLoadPanel(const Context& context);
-    static const ButtonClicks<SaveLoadPanel>& buttonClicks();
+    explicit SaveLoadPanel(const PanelSetup& setup);
 
     void Command4_Click();  // "save w/ com. dialog"
     void Command7_Click();  // "load w/ com. dialog"
@@ -36,6 +21,11 @@ public:
     void Command10_Click(); // "load with custom path"
 
 private:
+    struct Context {
+        ListBox& List2;
+        TextBox& Text2;
+        CommonDialog& CmDialog1;
+    };
     Context m_context;
 };
 

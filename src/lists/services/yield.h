@@ -9,9 +9,4 @@ public:
     virtual void DoEvents() = 0;
 };
 
-class NoYield final : public Yield {
-public:
-    void DoEvents() override {}
-};
-
 } // namespace quorvane

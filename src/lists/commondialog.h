@@ -8,6 +8,7 @@ namespace quorvane {
 // The window's file dialog component: settings are written, then ShowOpen or ShowSave runs
 // the dialog, and FileName holds the answer (empty after a cancel, whatever came before).
 class CommonDialog final : public PlainControl {
+    Q_OBJECT
 public:
     CommonDialog(QString name, FileDialog& dialogs)
         : PlainControl(std::move(name))

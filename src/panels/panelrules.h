@@ -2,7 +2,7 @@
 
 // The rules of the window's panels that need no screen: what a drag from one list carries and
 // which items a drop of it names, the search of one list, the text a list gives the clipboard,
-// and two lists that keep their current items at the same index.
+// and how one list follows the current item of another.
 
 #include <QString>
 #include <QStringList>
@@ -26,10 +26,6 @@ QString joinedItems(const ListBox& list);
 // Makes item i of other current, as a click there would, where i is the current item of
 // clicked. A shorter other list has no item i: other then keeps its current item.
 void mirrorCurrentItem(const ListBox& clicked, ListBox& other);
-// Wires each list's Click to mirror its current item into the other. A write into the other
-// list raises that list's Click, which writes back into the first; that one's item is current
-// already, so the exchange ends there.
-void keepCurrentItemsInStep(ListBox& left, ListBox& right);
 
 } // namespace PanelRules
 } // namespace quorvane

@@ -1,15 +1,17 @@
 #pragma once
 
+// The controls of a window without a screen. Each keeps what it is given; a button raises
+// Click when pressed, a text box raises KeyPress for what type() types, a label remembers
+// every caption it was given.
+
 #include "control.h"
 #include "failure.h"
-#include "form.h"
 #include "lettercase.h"
-#include "memorylistbox.h"
+#include "listbox.h"
 
-#include <memory>
-#include <vector>
+#include <QStringList>
 
-namespace quorvane {
+namespace quorvane::test {
 
 class MemoryTextBox final : public TextBox {
 public:
@@ -37,7 +39,7 @@ public:
         bool ok = false;
         const int v = value.trimmed().toInt(&ok);
         if (!ok || v < 0 || v > 2)
-            throw Failure(Failure::InvalidPropertyValue, QStringLiteral("Invalid property value"));
+            throw Failure(Failure::InvalidPropertyValue);
         m_value = v;
     }
     int state() const { return m_value; }
@@ -63,7 +65,7 @@ public:
         else if (equalIgnoringCase(v, QStringLiteral("False")) || v == QLatin1String("0"))
             m_on = false;
         else
-            throw Failure(Failure::InvalidPropertyValue, QStringLiteral("Invalid property value"));
+            throw Failure(Failure::InvalidPropertyValue);
     }
     bool isOn() const { return m_on; }
 
@@ -85,7 +87,7 @@ public:
     // Holds as many items as a list box, and refuses the next one the same way.
     void AddItem(const QString& item) override {
         if (m_items.size() >= ListBox::MaxCount)
-            throw Failure(Failure::ListFull, QStringLiteral("The list is full (32767 items)"));
+            throw Failure(Failure::ListFull);
         m_items.append(item);
     }
 
@@ -95,41 +97,45 @@ private:
     QStringList m_items;
 };
 
-// A window without a screen, for tests and tools: it owns its controls and measures text as
-// a fixed width per character.
-class MemoryForm final : public Form {
+class MemoryCommandButton final : public CommandButton {
 public:
-    explicit MemoryForm(QString name, float twipsPerChar = 90.0f, float twipsPerPixel = 15.0f)
-        : m_name(std::move(name))
-        , m_twipsPerChar(twipsPerChar)
-        , m_twipsPerPixel(twipsPerPixel) {}
-
-    template <class T, class... Args> T& add(Args&&... args) {
-        auto control = std::make_unique<T>(std::forward<Args>(args)...);
-        T& ref = *control;
-        m_controls.add(&ref);
-        m_owned.push_back(std::move(control));
-        return ref;
-    }
-    // Lists a control that something else owns.
-    void addExisting(Control& control) { m_controls.add(&control); }
-    MemoryListBox& addList(const QString& name, ListBox::Settings settings = {}) {
-        return add<MemoryListBox>(name, settings, this);
-    }
-
+    explicit MemoryCommandButton(QString name)
+        : m_name(std::move(name)) {}
     QString Name() const override { return m_name; }
-    const Controls& controls() const override { return m_controls; }
-    float TextWidth(const QString& text) const override {
-        return m_twipsPerChar * static_cast<float>(text.size());
-    }
-    float TwipsPerPixelX() const override { return m_twipsPerPixel; }
 
 private:
     QString m_name;
-    float m_twipsPerChar;
-    float m_twipsPerPixel;
-    Controls m_controls;
-    std::vector<std::unique_ptr<Control>> m_owned;
 };
 
-} // namespace quorvane
+class MemoryLabel final : public Label {
+public:
+    explicit MemoryLabel(QString name, QString caption = {})
+        : m_name(std::move(name))
+        , m_caption(std::move(caption)) {}
+    QString Name() const override { return m_name; }
+    QString Caption() const override { return m_caption; }
+    void setCaption(const QString& caption) override {
+        m_caption = caption;
+        captions << caption;
+    }
+
+    // Every caption given, in order.
+    QStringList captions;
+
+private:
+    QString m_name;
+    QString m_caption;
+};
+
+// Types text into box as a user would: each character raises KeyPress, and lands in the box
+// unless a listener dropped it (0) or changed it. Enter is 13 and types nothing.
+inline void type(TextBox& box, const QString& text) {
+    for (const QChar c : text) {
+        qint16 KeyAscii = static_cast<qint16>(c.unicode());
+        emit box.KeyPress(KeyAscii);
+        if (KeyAscii != 0 && KeyAscii != 13)
+            box.setText(box.Text() + QChar(static_cast<char16_t>(KeyAscii)));
+    }
+}
+
+} // namespace quorvane::test

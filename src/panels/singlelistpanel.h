@@ -1,26 +1,17 @@
 #pragma once
 
-#include "buttonclick.h"
-
-#include <QObject>
+#include "panel.h"
 
 namespace quorvane {
 
 class ListBox;
-class TextBox;
 
 // Frame1: one sorted list with add, clear, remove, duplicate removal and clipboard copy, and
 // Label1 counting its items after each of these.
-class SingleListPanel final : public QObject {
+class SingleListPanel final : public Panel {
     Q_OBJECT
 public:
-    struct Context {
-        ListBox& list1;
-        TextBox& Text1;
-    };
-
-    explicit SingleListPanel(const Context& context);
-    static const ButtonClicks<SingleListPanel>& buttonClicks();
+    explicit SingleListPanel(const PanelSetup& setup);
 
     void Command1_Click(); // "Clear List"
     void Command2_Click(); // "Remove Selected"
@@ -29,14 +20,15 @@ public:
     void Command6_Click(); // "add"
     void Text1_KeyPress(qint16& KeyAscii);
 
-signals:
-    void Label1Changed(const QString& caption);
-    void clipboardText(const QString& text);
-
 private:
     void addTypedText();
     void refreshCount();
 
+    struct Context {
+        ListBox& list1;
+        TextBox& Text1;
+        Label& Label1;
+    };
     Context m_context;
 };
 

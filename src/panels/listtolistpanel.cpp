@@ -1,11 +1,9 @@
 #include "listtolistpanel.h"
 
-#include "control.h"
 #include "listadds.h"
 #include "listbox.h"
 #include "listtools.h"
 #include "panelrules.h"
-#include "yield.h"
 
 #include <QMimeData>
 
@@ -19,15 +17,19 @@ constexpr int deleteKey = 46;
 
 } // namespace
 
-ListToListPanel::ListToListPanel(const Context& context)
-    : m_context(context) {}
-
-const ButtonClicks<ListToListPanel>& ListToListPanel::buttonClicks() {
-    static const ButtonClicks<ListToListPanel> clicks{
-        {u"Command16"_s, &ListToListPanel::Command16_Click},
-        {u"Command19"_s, &ListToListPanel::Command19_Click},
-    };
-    return clicks;
+ListToListPanel::ListToListPanel(const PanelSetup& setup)
+    : Panel(setup)
+    , m_context{.List5 = named<ListBox>(u"List5"_s),
+                .List6 = named<ListBox>(u"List6"_s),
+                .Text5 = named<TextBox>(u"Text5"_s)} {
+    on(m_context.List5, &ListBox::OLEStartDrag, &ListToListPanel::List5_OLEStartDrag);
+    on(m_context.List6, &ListBox::OLEDragDrop, &ListToListPanel::List6_OLEDragDrop);
+    on(m_context.List6, &ListBox::DblClick, &ListToListPanel::List6_DblClick);
+    on(m_context.List6, &ListBox::KeyUp, &ListToListPanel::List6_KeyUp);
+    CommandButton& select = named<CommandButton>(u"Command16"_s);
+    on(select, &CommandButton::Click, &ListToListPanel::Command16_Click);
+    pressOnEnter(m_context.Text5, select);
+    onClick(u"Command19"_s, &ListToListPanel::Command19_Click);
 }
 
 QString ListToListPanel::dragPayload() const {
@@ -45,13 +47,13 @@ void ListToListPanel::copyNamedItems(const QString& payload) {
     copy(PanelRules::itemsNamedBy(payload, m_context.List5));
 }
 
-void ListToListPanel::List5_OLEStartDrag(QMimeData& data) {
-    data.clear();
-    data.setText(dragPayload());
+void ListToListPanel::List5_OLEStartDrag(QMimeData* Data) {
+    Data->clear();
+    Data->setText(dragPayload());
 }
 
-void ListToListPanel::List6_OLEDragDrop(const QMimeData& data) {
-    copyNamedItems(data.text());
+void ListToListPanel::List6_OLEDragDrop(const QMimeData* Data) {
+    copyNamedItems(Data->text());
 }
 
 void ListToListPanel::Command16_Click() {
@@ -66,7 +68,7 @@ void ListToListPanel::removeSelectedFromList6() {
         return;
     int i = 0;
     do {
-        m_context.yield.DoEvents();
+        services().yield.DoEvents();
         if (i >= list6.ListCount())
             break;
         const auto index = static_cast<ListBox::Index>(i);

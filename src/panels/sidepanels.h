@@ -1,29 +1,17 @@
 #pragma once
 
-#include "buttonclick.h"
-
-#include <QObject>
+#include "panel.h"
 
 namespace quorvane {
 
 class ListBox;
-class MessageBox;
 
 // The four side panels down the right edge: Frame8 (horizontal scroll bar of List7), Frame10
 // (a message for the chosen item of List8), Frame9 and Frame11 (the sample fillers).
-class SidePanels final : public QObject {
+class SidePanels final : public Panel {
     Q_OBJECT
 public:
-    struct Context {
-        ListBox& List7;
-        ListBox& List8;
-        ListBox& List9;
-        ListBox& List10;
-        MessageBox& messageBox;
-    };
-
-    explicit SidePanels(const Context& context);
-    static const ButtonClicks<SidePanels>& buttonClicks();
+    explicit SidePanels(const PanelSetup& setup);
 
     void Command18_Click(); // "horizontal scroll bar"
     void List8_Click();
@@ -31,6 +19,12 @@ public:
     void Command23_Click(); // "Load From: add2"
 
 private:
+    struct Context {
+        ListBox& List7;
+        ListBox& List8;
+        ListBox& List9;
+        ListBox& List10;
+    };
     Context m_context;
 };
 

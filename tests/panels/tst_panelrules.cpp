@@ -1,5 +1,6 @@
 #include "listhelpers.h"
 #include "memorylistbox.h"
+#include "memorywindow.h"
 #include "panelrules.h"
 
 #include <algorithm>
@@ -126,14 +127,14 @@ private slots:
         QCOMPARE(PanelRules::joinedItems(list), joined);
     }
 
-    // A current item made in either list moves to the same index in the other, where the other
-    // has one; a shorter list keeps its own current item.
+    // Through the paired-list panel: a current item made in either list moves to the same index in
+    // the other, where the other has one; a shorter list keeps its own current item.
     void currentItemsInStep() {
-        MemoryListBox left(QStringLiteral("List3"));
-        MemoryListBox right(QStringLiteral("List4"));
-        fillList(left, {"zr", "zr2", "zr3"});
-        fillList(right, {"pw", "pw2"});
-        PanelRules::keepCurrentItemsInStep(left, right);
+        MemoryWindow window;
+        MemoryListBox& left = window.list(QStringLiteral("List3"));
+        MemoryListBox& right = window.list(QStringLiteral("List4"));
+        fill(left, {"zr", "zr2", "zr3"});
+        fill(right, {"pw", "pw2"});
         left.setListIndex(1);
         QCOMPARE(right.ListIndex(), ListBox::Index(1));
         right.setListIndex(0);

@@ -9,18 +9,16 @@ namespace quorvane {
 
 using namespace Qt::StringLiterals;
 
-SidePanels::SidePanels(const Context& context)
-    : m_context(context) {
-    m_context.List8.setClickHandler([this] { List8_Click(); });
-}
-
-const ButtonClicks<SidePanels>& SidePanels::buttonClicks() {
-    static const ButtonClicks<SidePanels> clicks{
-        {u"Command18"_s, &SidePanels::Command18_Click},
-        {u"Command22"_s, &SidePanels::Command22_Click},
-        {u"Command23"_s, &SidePanels::Command23_Click},
-    };
-    return clicks;
+SidePanels::SidePanels(const PanelSetup& setup)
+    : Panel(setup)
+    , m_context{.List7 = named<ListBox>(u"List7"_s),
+                .List8 = named<ListBox>(u"List8"_s),
+                .List9 = named<ListBox>(u"List9"_s),
+                .List10 = named<ListBox>(u"List10"_s)} {
+    onClick(u"Command18"_s, &SidePanels::Command18_Click);
+    on(m_context.List8, &ListBox::Click, &SidePanels::List8_Click);
+    onClick(u"Command22"_s, &SidePanels::Command22_Click);
+    onClick(u"Command23"_s, &SidePanels::Command23_Click);
 }
 
 void SidePanels::Command18_Click() {
@@ -31,7 +29,7 @@ void SidePanels::List8_Click() {
     const QString text = m_context.List8.List(m_context.List8.ListIndex());
     for (const char* item : {"0", "1", "2", "whuzup"}) {
         if (text == QLatin1String(item))
-            m_context.messageBox.show(u" you clicked "_s + text + u' ', MessageBox::OkOnly);
+            services().messageBox.show(u" you clicked "_s + text + u' ', MessageBox::OkOnly);
     }
 }
 

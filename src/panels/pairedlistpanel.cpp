@@ -1,7 +1,5 @@
 #include "pairedlistpanel.h"
 
-#include "control.h"
-#include "filedialog.h"
 #include "fileexists.h"
 #include "listadds.h"
 #include "listbox.h"
@@ -19,25 +17,28 @@ const QString pairFilter =
 
 } // namespace
 
-PairedListPanel::PairedListPanel(const Context& context)
-    : m_context(context) {
-    m_context.List3.setClickHandler([this] { List3_Click(); });
-    m_context.List4.setClickHandler([this] { List4_Click(); });
-}
-
-const ButtonClicks<PairedListPanel>& PairedListPanel::buttonClicks() {
-    static const ButtonClicks<PairedListPanel> clicks{
-        {u"Command11"_s, &PairedListPanel::Command11_Click},
-        {u"Command12"_s, &PairedListPanel::Command12_Click},
-        {u"Command13"_s, &PairedListPanel::Command13_Click},
-        {u"Command14"_s, &PairedListPanel::Command14_Click},
-        {u"Command15"_s, &PairedListPanel::Command15_Click},
-    };
-    return clicks;
+PairedListPanel::PairedListPanel(const PanelSetup& setup)
+    : Panel(setup)
+    , m_context{.List3 = named<ListBox>(u"List3"_s),
+                .List4 = named<ListBox>(u"List4"_s),
+                .Text3 = named<TextBox>(u"Text3"_s),
+                .Text4 = named<TextBox>(u"Text4"_s),
+                .Label4 = named<Label>(u"Label4"_s),
+                .CmDialog1 = named<CommonDialog>(u"CmDialog1"_s)} {
+    CommandButton& addBoth = named<CommandButton>(u"Command11"_s);
+    on(addBoth, &CommandButton::Click, &PairedListPanel::Command11_Click);
+    pressOnEnter(m_context.Text3, addBoth);
+    pressOnEnter(m_context.Text4, addBoth);
+    onClick(u"Command12"_s, &PairedListPanel::Command12_Click);
+    onClick(u"Command13"_s, &PairedListPanel::Command13_Click);
+    onClick(u"Command14"_s, &PairedListPanel::Command14_Click);
+    onClick(u"Command15"_s, &PairedListPanel::Command15_Click);
+    on(m_context.List3, &ListBox::Click, &PairedListPanel::List3_Click);
+    on(m_context.List4, &ListBox::Click, &PairedListPanel::List4_Click);
 }
 
 void PairedListPanel::refreshStatus() {
-    emit Label4Changed(
+    m_context.Label4.setCaption(
         u"list1:%1 list2:%2"_s.arg(m_context.List3.ListCount()).arg(m_context.List4.ListCount()));
 }
 
@@ -48,21 +49,19 @@ void PairedListPanel::Command11_Click() {
 }
 
 void PairedListPanel::Command12_Click() {
-    const QString path = m_context.fileDialog.show({.title = u"[Quorvane] Save Two Lists"_s,
-                                                    .filter = pairFilter,
-                                                    .mode = FileDialog::Mode::Save});
+    const QString path = chooseFile(m_context.CmDialog1, u"[Quorvane] Save Two Lists"_s, pairFilter,
+                                    FileDialog::Mode::Save);
     ListTools::SaveTwoLists(m_context.List3, m_context.List4, path);
     refreshStatus();
 }
 
 void PairedListPanel::Command13_Click() {
-    const QString path = m_context.fileDialog.show({.title = u"[Quorvane] Load Two Lists"_s,
-                                                    .filter = pairFilter,
-                                                    .mode = FileDialog::Mode::Open});
+    const QString path = chooseFile(m_context.CmDialog1, u"[Quorvane] Load Two Lists"_s, pairFilter,
+                                    FileDialog::Mode::Open);
     if (ListTools::FileExists(path)) {
         const LoadOutcome outcome = ListTools::LoadTwoLists(m_context.List3, m_context.List4, path);
         refreshStatus();
-        reportLoad(outcome, path, m_context.messageBox);
+        reportLoad(outcome, path, services().messageBox);
         return;
     }
     refreshStatus();

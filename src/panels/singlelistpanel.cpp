@@ -1,7 +1,7 @@
 #include "singlelistpanel.h"
 
-#include "control.h"
 #include "listadds.h"
+#include "listbox.h"
 #include "listtools.h"
 #include "panelrules.h"
 
@@ -9,22 +9,22 @@ namespace quorvane {
 
 using namespace Qt::StringLiterals;
 
-SingleListPanel::SingleListPanel(const Context& context)
-    : m_context(context) {}
-
-const ButtonClicks<SingleListPanel>& SingleListPanel::buttonClicks() {
-    static const ButtonClicks<SingleListPanel> clicks{
-        {u"Command1"_s, &SingleListPanel::Command1_Click},
-        {u"Command2"_s, &SingleListPanel::Command2_Click},
-        {u"Command3"_s, &SingleListPanel::Command3_Click},
-        {u"Command5"_s, &SingleListPanel::Command5_Click},
-        {u"Command6"_s, &SingleListPanel::Command6_Click},
-    };
-    return clicks;
+SingleListPanel::SingleListPanel(const PanelSetup& setup)
+    : Panel(setup)
+    , m_context{.list1 = named<ListBox>(u"list1"_s),
+                .Text1 = named<TextBox>(u"Text1"_s),
+                .Label1 = named<Label>(u"Label1"_s)} {
+    onClick(u"Command1"_s, &SingleListPanel::Command1_Click);
+    onClick(u"Command2"_s, &SingleListPanel::Command2_Click);
+    onClick(u"Command3"_s, &SingleListPanel::Command3_Click);
+    onClick(u"Command5"_s, &SingleListPanel::Command5_Click);
+    onClick(u"Command6"_s, &SingleListPanel::Command6_Click);
+    // Text1 handles its own Enter.
+    on(m_context.Text1, &TextBox::KeyPress, &SingleListPanel::Text1_KeyPress);
 }
 
 void SingleListPanel::refreshCount() {
-    emit Label1Changed(QString::number(m_context.list1.ListCount()));
+    m_context.Label1.setCaption(QString::number(m_context.list1.ListCount()));
 }
 
 void SingleListPanel::Command1_Click() {
@@ -38,7 +38,7 @@ void SingleListPanel::Command2_Click() {
 }
 
 void SingleListPanel::Command3_Click() {
-    emit clipboardText(PanelRules::joinedItems(m_context.list1));
+    services().clipboard.setText(PanelRules::joinedItems(m_context.list1));
     refreshCount();
 }
 
