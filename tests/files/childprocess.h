@@ -44,10 +44,15 @@ inline QStringList runInChild(const ChildOptions& options,
     if (child == 0) {
         ::close(channel[0]);
         bool ready = true;
+        bool ownState = false;
         if (options.asOtherUser && ::geteuid() == 0) {
             const User other = childUser();
             ready = ::setgroups(0, nullptr) == 0 && ::setgid(other.gid) == 0 &&
                     ::setuid(other.uid) == 0;
+            // A state folder of its own, for the rollback journals of its saves in place.
+            char state[] = "/tmp/quorvane-child-XXXXXX";
+            ownState = ready && ::mkdtemp(state) != nullptr;
+            ready = ownState && ::setenv("XDG_STATE_HOME", state, 1) == 0;
         }
         if (ready && options.fileSizeLimit >= 0) {
             std::signal(SIGXFSZ, SIG_IGN);
@@ -57,6 +62,11 @@ inline QStringList runInChild(const ChildOptions& options,
             ready = ::setrlimit(RLIMIT_FSIZE, &limit) == 0;
         }
         const QByteArray out = ready ? work().join(u'\n').toUtf8() : QByteArray("child not set up");
+        if (ownState) {
+            const QByteArray state = qgetenv("XDG_STATE_HOME");
+            ::rmdir((state + "/Quorvane").constData());
+            ::rmdir(state.constData());
+        }
         for (qsizetype done = 0; done < out.size();) {
             const ssize_t wrote = ::write(channel[1], out.constData() + done, out.size() - done);
             if (wrote <= 0)
