@@ -3,10 +3,14 @@
 #include "qtfiledialog.h"
 #include "qtmessagebox.h"
 #include "qtyield.h"
+#include "rollbackjournal.h"
 
 #include <QApplication>
 
 int main(int argc, char* argv[]) {
+    // Files a killed save left half-written in place go back to their old content before
+    // anything reads them.
+    quorvane::RollbackJournal::recover();
     QApplication app(argc, argv);
     quorvane::setUpProgram(app);
 

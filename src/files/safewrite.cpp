@@ -190,19 +190,25 @@ void SafeWrite::removeStaleTemporaries() {
 // with 0666, so that the kernel gives it the umask and the folder's default ACL as any new
 // file there; one that replaces a file starts closed to others and gets that file's identity.
 bool SafeWrite::createTemporary(bool exists) {
+    // A temporary file is locked while in use, so that the next save of the file can tell one
+    // a killed save left (named from the start, or killed once named) from one in use.
+    removeStaleTemporaries();
     const mode_t mode = exists ? 0600 : 0666;
     if (!testHooks.namedTemporary) {
         m_fd = ::openat(m_target.folder(), ".", O_TMPFILE | O_RDWR | O_CLOEXEC, mode);
         if (m_fd >= 0) {
             m_unnamed = true;
-            return true;
+            if (::flock(m_fd, LOCK_EX) == 0)
+                return true;
+            const int error = errno;
+            ::close(m_fd);
+            m_fd = -1;
+            errno = error;
+            return false;
         }
         if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
             return false;
     }
-    // Named from the start, it is locked while written, so that the next save of the file can
-    // tell one a killed save left from one in use.
-    removeStaleTemporaries();
     for (int attempt = 0; attempt < 100; ++attempt) {
         const QByteArray name = randomTemporaryNameFor(m_target.name());
         const int fd = ::openat(m_target.folder(), name.constData(),
