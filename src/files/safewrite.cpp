@@ -400,6 +400,7 @@ bool SafeWrite::commitInPlace(QByteArrayView bytes) {
     written =
         written && ::ftruncate(m_fd, static_cast<off_t>(bytes.size())) == 0 && ::fsync(m_fd) == 0;
     if (written) {
+        step("synced");
         // A journal that cannot be removed is dropped at the next start: the file is whole.
         m_journal.remove();
         return true;

@@ -56,8 +56,8 @@ public:
     static bool write(const QString& path, QByteArrayView bytes);
 
     // For tests: a call between the steps of a save, named as they happen ("resolved",
-    // "created", "written", "named", "renamed"; in place "opened", "journaled", "written"),
-    // and the named temporary file that file systems without O_TMPFILE need.
+    // "created", "written", "named", "renamed"; in place "opened", "journaled", "written",
+    // "synced"), and the named temporary file that file systems without O_TMPFILE need.
     struct TestHooks {
         void (*step)(const char* name) = nullptr;
         bool namedTemporary = false;
