@@ -397,21 +397,19 @@ private slots:
                      qPrintable(where + QStringLiteral(": a journal is left: ") +
                                 entriesOf(journals).join(u' ')));
             (bytes == oldBytes ? leftOld : leftNew) += 1;
-            if (!inPlace) {
-                // The next save of the file removes what the killed one left.
+            // What a kill left, the next save of the file removes.
+            bool strays = false;
+            for (const QString& stray : entriesOf(folder)) {
+                if (!expected.contains(stray)) {
+                    ++left;
+                    strays = true;
+                    qInfo("%s: left %s behind", qPrintable(where), qPrintable(stray));
+                }
+            }
+            if (strays) {
                 QCOMPARE(runChild(arguments + options, false, saver).exitCode, 0);
                 QCOMPARE(readBytes(target), newBytes);
-                QVERIFY2(entriesOf(folder) == expected,
-                         qPrintable(where + QStringLiteral(": the next save left ") +
-                                    entriesOf(folder).join(u' ')));
-                continue;
-            }
-            for (const QString& stray : entriesOf(folder)) {
-                if (expected.contains(stray))
-                    continue;
-                ++left;
-                qInfo("%s: left %s behind", qPrintable(where), qPrintable(stray));
-                QVERIFY(QFile::remove(QDir(folder).filePath(stray)));
+                QCOMPARE(entriesOf(folder), expected);
             }
         }
         QVERIFY(leftOld > 0 && leftNew > 0);
@@ -419,7 +417,8 @@ private slots:
         if (inPlace)
             QVERIFY(rolledBack > 0);
         qInfo("%d kills over the %d steps of the save: %d left the old file, %d the new one "
-              "(%d of them rolled back at the next start); %d temporary files left behind",
+              "(%d of them rolled back at the next start); %d temporary files left behind, "
+              "removed by the next save",
               kills, int(whole.steps.size()), leftOld, leftNew, rolledBack, left);
         if (how == "read-only folder")
             QVERIFY(setMode(folder, 0755));
