@@ -274,12 +274,14 @@ private slots:
 
     // The lines of a save are encoded piece by piece; the bytes are those of their whole text,
     // for every length and wherever a character outside ASCII stands (one that Windows-1252
-    // holds, one it lacks, one whose low byte is ASCII).
+    // holds, one it lacks, one whose low byte is ASCII, one at or above U+8000).
     void linesEncodeAsTheirWholeText_data() {
         QTest::addColumn<QChar>("other");
         QTest::newRow("in Windows-1252") << QChar(0x00E9);
         QTest::newRow("outside it") << QChar(0x0101);
         QTest::newRow("low byte ASCII") << QChar(0x4E41);
+        QTest::newRow("at U+8000") << QChar(0x8000);
+        QTest::newRow("Hangul, high bit set") << QChar(0xD55C);
     }
     void linesEncodeAsTheirWholeText() {
         QFETCH(QChar, other);
