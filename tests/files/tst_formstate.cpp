@@ -623,7 +623,7 @@ private slots:
             QStringLiteral("Error in SaveFormState. Bad file name or number, Number=52");
         for (const auto& [setup, label] :
              {std::pair{0, "directory is a file"}, std::pair{1, "folder at the file's path"},
-              std::pair{2, "missing directory"}}) {
+              std::pair{2, "missing directory"}, std::pair{3, "no directory (no home)"}}) {
             QTest::addRow("%s, Abort", label)
                 << setup << QList<int>{MessageBox::Abort} << QStringList{open};
             QTest::addRow("%s, Retry", label)
@@ -647,6 +647,10 @@ private slots:
             directory = dir();
             QVERIFY(QDir(dir()).mkdir(QStringLiteral("frmmain.set")));
         }
+        if (setup == 3) {
+            directory = QString();
+            QVERIFY(!QFileInfo::exists(QStringLiteral("/frmmain.set")));
+        }
         MainFormFixture main;
         ScriptedMessageBox messages(ScriptedMessageBox::answers(answers));
         SaveFormState(main.form, directory, messages);
@@ -656,6 +660,7 @@ private slots:
                  setup == 0 ? "plain\r\n" : "<missing>");
         QCOMPARE(QFileInfo(path()).isDir(), setup == 1);
         QVERIFY(!QFileInfo::exists(dir() + QStringLiteral("/missing")));
+        QVERIFY(!QFileInfo::exists(QStringLiteral("/frmmain.set")));
     }
 
     // A step of a save failing on an existing file: Retry repeats it, Ignore of a line leaves
