@@ -13,6 +13,7 @@
 #include "pairedlistfile.h"
 #include "rollbackjournal.h"
 #include "safewrite.h"
+#include "textsource.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -352,6 +353,10 @@ private slots:
         QVERIFY(S_ISLNK(statOf(link).st_mode));
         QCOMPARE(readBytes(path("notes.txt")) == "my notes\r\n", refused);
         QCOMPARE(entries(path("shared")), QStringList{"list.lst"});
+
+        // A load meets the same rule.
+        TextSource source;
+        QCOMPARE(source.open(link), !refused);
 
         // The form-state file planted the same way.
         QVERIFY(QFile::remove(link));
