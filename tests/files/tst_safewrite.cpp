@@ -537,6 +537,23 @@ private slots:
         }
     }
 
+    // Root replaces another user's file by rename and gives it back its owner and group.
+    void rootKeepsTheOwner() {
+        if (!isRoot())
+            QSKIP("only root can give a file to another user");
+        const QString target = path("theirs.lst");
+        writeBytes(target, "old\r\n");
+        const User other = childUser();
+        QVERIFY(::chown(encoded(target).constData(), other.uid, other.gid) == 0);
+        QVERIFY(::chmod(encoded(target).constData(), 0604) == 0);
+        const QString before = identity(target);
+        const ino_t inode = statOf(target).st_ino;
+        save(Format::List, 50, target);
+        QCOMPARE(readBytes(target).size(), 50);
+        QVERIFY(statOf(target).st_ino != inode);
+        QCOMPARE(identity(target), before);
+    }
+
     // A new file gets what any new file in its folder gets: the umask and the folder's
     // default ACL.
     void newFileGetsFolderDefaults() {
