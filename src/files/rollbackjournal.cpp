@@ -195,7 +195,9 @@ int RollbackJournal::keep(const ResolvedPath& file, const struct stat& st, QByte
     const QByteArray bytes = encode(entry);
 
     // Written whole under a passing name, then renamed: a journal is complete or absent.
-    m_name = QByteArray::number(entry.device) + '-' + QByteArray::number(entry.inode) + suffix;
+    // One journal per save: two programs writing the same file each keep their own.
+    m_name = QByteArray::number(entry.device) + '-' + QByteArray::number(entry.inode) + '-' +
+             QByteArray::number(::getpid()) + suffix;
     const QByteArray passing =
         ".new-" + QByteArray::number(QRandomGenerator::global()->generate64(), 36);
     const int fd = ::openat(m_folder, passing.constData(),
