@@ -516,8 +516,10 @@ private slots:
         QVERIFY(::chmod(encoded(target).constData(), 0640) == 0);
         QCOMPARE(tool("setfacl", {"-m", "u:nobody:rw-", target}), QString());
         QCOMPARE(tool("setfattr", {"-n", "user.colour", "-v", "blue", target}), QString());
-        if (isRoot())
+        if (isRoot()) {
             QCOMPARE(tool("setfattr", {"-n", "trusted.origin", "-v", "kept", target}), QString());
+            QCOMPARE(tool("setfattr", {"-n", "security.label", "-v", "kept", target}), QString());
+        }
         const QString before = identity(target);
         QVERIFY2(before.contains("user:nobody:rw-") && before.contains("user.colour=\"blue\""),
                  qPrintable(before));
@@ -647,6 +649,23 @@ private slots:
         QCOMPARE(recovery.kept, int(journalKept));
         QCOMPARE(entries(journals).size(), int(journalKept));
         QDir(journals).removeRecursively();
+    }
+
+    // Journals are written back into files, so a journal folder that others may write is not
+    // used: the save in place writes nothing, and nothing there is rolled back.
+    void journalFolderOpenToOthers() {
+        const QString journals = m_state.filePath("Quorvane");
+        QVERIFY(QDir().mkpath(journals));
+        QVERIFY(::chmod(encoded(journals).constData(), 0777) == 0);
+        const QString target = path("frmmain.set");
+        writeBytes(target, "old\r\n");
+        QVERIFY(::link(encoded(target).constData(), encoded(path("second")).constData()) == 0);
+        QCOMPARE(save(Format::FormState, 100, target),
+                 QStringList{"Error in SaveFormState. Permission denied, Number=70"});
+        QCOMPARE(readBytes(target), QByteArray("old\r\n"));
+        QCOMPARE(entries(journals), QStringList{});
+        const RollbackJournal::Recovery recovery = RollbackJournal::recover();
+        QCOMPARE(recovery.rolledBack + recovery.dropped + recovery.kept, 0);
     }
 
     // A named temporary file that a killed save left is removed by the next save of that
