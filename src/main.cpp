@@ -5,12 +5,16 @@
 #include "qtfiledialog.h"
 #include "qtmessagebox.h"
 #include "qtyield.h"
+#include "rollbackjournal.h"
 #include "titlebarframe.h"
 
 #include <QApplication>
 
 int main(int argc, char* argv[]) {
     quorvane::NoDisplayReport noDisplay(argc > 0 ? argv[0] : nullptr);
+    // Files a killed save left half-written in place go back to their old content before
+    // anything reads them.
+    quorvane::RollbackJournal::recover();
     QApplication app(argc, argv);
     noDisplay.release();
     quorvane::setUpProgram(app);

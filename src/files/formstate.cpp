@@ -332,6 +332,9 @@ qsizetype expectedCharacters(const Controls& controls) {
 } // namespace
 
 QString formStatePath(const Form& window, const QString& directory) {
+    // No folder (no home to put it in) is no file, rather than one in the root folder.
+    if (directory.isEmpty())
+        return QString();
     return directory + QLatin1Char('/') + window.Name() + QLatin1String(".set");
 }
 

@@ -1,7 +1,9 @@
 #include "statefolder.h"
 
 #include "textfile.h"
+#include "userfolders.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -18,7 +20,19 @@ bool isInstalledLocation(const QString& programDirectory) {
 QString stateFolder(const QString& programDirectory) {
     if (!isInstalledLocation(programDirectory))
         return programDirectory;
-    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    // Test mode keeps tests away from the user's own files.
+    if (QStandardPaths::isTestModeEnabled())
+        return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    // QStandardPaths takes a relative XDG_DATA_HOME as it is and "/" for an unset HOME.
+    QString folder = userDataHome();
+    if (folder.isEmpty())
+        return folder;
+    for (const QString& part :
+         {QCoreApplication::organizationName(), QCoreApplication::applicationName()}) {
+        if (!part.isEmpty())
+            folder += QLatin1Char('/') + part;
+    }
+    return folder;
 }
 
 bool ensureFolder(const QString& folder) {

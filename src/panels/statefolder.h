@@ -8,7 +8,8 @@ namespace quorvane {
 // unless the program runs from its installed location: a package or `cmake --install` puts it
 // in a folder that is the system's (a package purge would leave a file there), so its state
 // goes to the user's data folder (XDG_DATA_HOME/Quorvane, by default ~/.local/share/Quorvane),
-// for root as well. Nothing is created to find out.
+// for root as well. A relative XDG_DATA_HOME is ignored; without HOME the home is the password
+// database's; with no home at all the answer is empty. Nothing is created to find out.
 QString stateFolder(const QString& programDirectory);
 
 // Whether programDirectory is the program folder of an installed layout: the installed desktop

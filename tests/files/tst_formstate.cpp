@@ -267,12 +267,14 @@ private slots:
 
     // The lines of a save are encoded piece by piece; the bytes are those of their whole text,
     // for every length and wherever a character outside ASCII stands (one that Windows-1252
-    // holds, one it lacks, one whose low byte is ASCII).
+    // holds, one it lacks, one whose low byte is ASCII, one at or above U+8000).
     void linesEncodeAsTheirWholeText_data() {
         QTest::addColumn<QChar>("other");
         QTest::newRow("in Windows-1252") << QChar(0x00E9);
         QTest::newRow("outside it") << QChar(0x0101);
         QTest::newRow("low byte ASCII") << QChar(0x4E41);
+        QTest::newRow("at U+8000") << QChar(0x8000);
+        QTest::newRow("Hangul, high bit set") << QChar(0xD55C);
     }
     void linesEncodeAsTheirWholeText() {
         QFETCH(QChar, other);
@@ -615,7 +617,7 @@ private slots:
             QStringLiteral("Error in SaveFormState. Bad file name or number, Number=52");
         for (const auto& [setup, label] :
              {std::pair{0, "directory is a file"}, std::pair{1, "folder at the file's path"},
-              std::pair{2, "missing directory"}}) {
+              std::pair{2, "missing directory"}, std::pair{3, "no directory (no home)"}}) {
             QTest::addRow("%s, Abort", label)
                 << setup << QList<int>{MessageBox::Abort} << QStringList{open};
             QTest::addRow("%s, Retry", label)
@@ -639,6 +641,10 @@ private slots:
             directory = dir();
             QVERIFY(QDir(dir()).mkdir(QStringLiteral("frmmain.set")));
         }
+        if (setup == 3) {
+            directory = QString();
+            QVERIFY(!QFileInfo::exists(QStringLiteral("/frmmain.set")));
+        }
         MemoryWindow main;
         ScriptedMessageBox messages(ScriptedMessageBox::answers(answers));
         SaveFormState(main.form, directory, messages);
@@ -648,6 +654,7 @@ private slots:
                  setup == 0 ? "plain\r\n" : "<missing>");
         QCOMPARE(QFileInfo(path()).isDir(), setup == 1);
         QVERIFY(!QFileInfo::exists(dir() + QStringLiteral("/missing")));
+        QVERIFY(!QFileInfo::exists(QStringLiteral("/frmmain.set")));
     }
 
     // A step of a save failing on an existing file: Retry repeats it, Ignore of a line leaves

@@ -74,6 +74,11 @@ private slots:
             << dragItems << QStringList{} << "1|1" << QStringList{"drag n drop 2"};
         QTest::newRow("case variants add the first only")
             << QStringList{"Abc", "abc"} << QStringList{} << "0|1" << QStringList{"Abc"};
+        // Equal by case folding (micro sign, long s, final sigma), not by lower case.
+        QTest::newRow("folded case variants add the first only")
+            << QStringList{QString::fromUtf8("\u00B5\u017F\u03C2"),
+                           QString::fromUtf8("\u039CS\u03A3")}
+            << QStringList{} << "0|1" << QStringList{QString::fromUtf8("\u00B5\u017F\u03C2")};
         QTest::newRow("empty item added every time")
             << QStringList{"", "x"} << QStringList{""} << "0|0" << QStringList{"", "", ""};
         QTest::newRow("leading zeros name the index")
