@@ -223,8 +223,9 @@ double probe(const QString& name, int n, const QElapsedTimer& sinceMain) {
         auto* messages = new QtMessageBox;
         auto* dialogs = new test::ScriptedFileDialog;
         auto* yield = new QtYield;
+        auto* clipboard = new QtClipboard;
         QTemporaryDir dir;
-        auto* window = new frmmain({*messages, *dialogs, *yield, dir.path()});
+        auto* window = new frmmain({*messages, *dialogs, *yield, *clipboard, dir.path()});
         window->show();
         if (!QTest::qWaitForWindowExposed(window))
             return -1;

@@ -5,8 +5,8 @@
 #include "benchwindow.h"
 #include "listfile.h"
 #include "memorylistbox.h"
+#include "noyield.h"
 #include "windowdesign.h"
-#include "yield.h"
 
 #include <algorithm>
 #include <atomic>
@@ -282,7 +282,7 @@ std::vector<Result> longLines(int, int repeats) {
         };
         const auto alone = [&] {
             MemoryListBox list(QStringLiteral("List2"));
-            NoYield none;
+            test::NoYield none;
             return timeMs([&] { ListTools::LoadListFromPath(path, list, none); });
         };
         const Sample s = measurePair(inWindow, alone);

@@ -16,9 +16,6 @@ namespace quorvane::ListTools {
 
 namespace {
 
-// A text longer than a box takes.
-constexpr int OutOfStringSpace = 14;
-
 const QString separatorLine = QStringLiteral("|<->|");
 const QString endTextLine = QStringLiteral("EndText");
 const QString endListLine = QStringLiteral("EndList");
@@ -147,25 +144,6 @@ private:
     FormStateFile& m_file;
 };
 
-// The lines of the opened file. Before a successful open every operation fails, as on a
-// file that was never opened.
-class LineSource {
-public:
-    explicit LineSource(FormStateFile& file)
-        : m_file(file) {}
-    void open(const QString& path) { m_file.open(path); }
-    bool atEnd() const { return m_file.atEnd(); }
-    QString readLine() { return m_file.readLine(); }
-    QStringView readLineView() { return m_file.readLineView(); }
-    QStringView lastLineView() const { return m_file.lastLineView(); }
-    int readLineViews(QStringView* out, int max, QStringView stop) {
-        return m_file.readLineViews(out, max, stop);
-    }
-
-private:
-    FormStateFile& m_file;
-};
-
 bool isDigit(QChar c) {
     return c >= u'0' && c <= u'9';
 }
@@ -209,13 +187,13 @@ void setListIndexFrom(ListBox& list, const QString& line) {
     const qint64 value = leadingNumber(line);
     if (value < std::numeric_limits<ListBox::Index>::min() ||
         value > std::numeric_limits<ListBox::Index>::max())
-        throw Failure(Failure::InvalidPropertyValue, QStringLiteral("Invalid property value"));
+        throw Failure(Failure::InvalidPropertyValue);
     list.setListIndex(static_cast<ListBox::Index>(value));
 }
 
 class RecordReader {
 public:
-    RecordReader(const Form& window, ErrorReport& report, LineSource& source)
+    RecordReader(const Form& window, ErrorReport& report, FormStateFile& source)
         : m_controls(window.controls())
         , m_report(report)
         , m_source(source) {}
@@ -302,7 +280,7 @@ private:
         }
         change([&] {
             if (tooLong)
-                throw Failure(OutOfStringSpace, QStringLiteral("Out of string space"));
+                throw Failure(Failure::OutOfStringSpace);
             box.setText(text);
         });
     }
@@ -371,7 +349,7 @@ private:
 
     const Controls& m_controls;
     ErrorReport& m_report;
-    LineSource& m_source;
+    FormStateFile& m_source;
     QString m_kind;
     QString m_name;
     QString m_line;
@@ -396,6 +374,9 @@ qsizetype expectedCharacters(const Controls& controls) {
 } // namespace
 
 QString formStatePath(const Form& window, const QString& directory) {
+    // No folder (no home to put it in) is no file, rather than one in the root folder.
+    if (directory.isEmpty())
+        return QString();
     return directory + QLatin1Char('/') + window.Name() + QLatin1String(".set");
 }
 
@@ -434,9 +415,8 @@ void LoadFormState(const Form& window, const QString& directory, MessageBox& mes
     if (!file.exists(path))
         return;
     try {
-        LineSource source(file);
-        report.run([&] { source.open(path); });
-        RecordReader(window, report, source).run();
+        report.run([&] { file.open(path); });
+        RecordReader(window, report, file).run();
     } catch (const Aborted&) {
     }
 }

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <functional>
 #include <QList>
+#include <QMimeData>
 #include <QString>
 #include <QStringList>
 #include <vector>
@@ -19,6 +20,7 @@ class Form;
 // list holds at most MaxCount items. Operations that name an item outside the list throw
 // Failure and change nothing; List(i) outside the list yields the empty text.
 class ListBox : public Control {
+    Q_OBJECT
 public:
     using Index = qint16;
     static constexpr ControlKind Kind = ControlKind::ListBox;
@@ -117,17 +119,20 @@ public:
     virtual ListSnapshot snapshot() const;
     virtual void restore(const ListSnapshot& state);
 
-    // Raised when the current item becomes a different item, inside the change that did it.
-    void setClickHandler(std::function<void()> handler) { m_click = std::move(handler); }
+signals:
+    // The current item became a different item; raised inside the change that did it.
+    void Click();
+    void DblClick();
+    // A key released on the list, by its virtual-key code (46 for Delete).
+    void KeyUp(int KeyCode, Qt::KeyboardModifiers Shift);
+    // A drag starts from a list that starts drags by itself: what a listener puts into Data is
+    // what the drag carries.
+    void OLEStartDrag(QMimeData* Data);
+    // A drag was dropped on a list that takes drops.
+    void OLEDragDrop(const QMimeData* Data);
 
 protected:
-    void raiseClick() {
-        if (m_click)
-            m_click();
-    }
-
-private:
-    std::function<void()> m_click;
+    void raiseClick() { emit Click(); }
 };
 
 } // namespace quorvane

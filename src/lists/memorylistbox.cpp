@@ -61,8 +61,7 @@ void MemoryListBox::restore(const ListSnapshot& state) {
 
 void MemoryListBox::requireRow(Index i) const {
     if (i < 0 || i >= m_store.count())
-        throw Failure(Failure::InvalidPropertyIndex,
-                      QStringLiteral("Invalid property array index"));
+        throw Failure(Failure::InvalidPropertyIndex);
 }
 
 void MemoryListBox::makeCurrent(Index row) {
@@ -84,7 +83,7 @@ void MemoryListBox::makeCurrent(Index row) {
 
 void MemoryListBox::setListIndex(Index i) {
     if (i < -1 || i >= m_store.count())
-        throw Failure(Failure::InvalidPropertyValue, QStringLiteral("Invalid property value"));
+        throw Failure(Failure::InvalidPropertyValue);
     makeCurrent(i);
 }
 
@@ -123,7 +122,7 @@ void MemoryListBox::userSetSelected(Index row, bool selected) {
 
 void MemoryListBox::addItemText(ItemText item) {
     if (m_store.count() >= MaxCount)
-        throw Failure(Failure::ListFull, QStringLiteral("The list is full (32767 items)"));
+        throw Failure(Failure::ListFull);
     const int row = m_settings.sorted ? m_store.insertSorted(item) : m_store.append(item);
     if (m_current >= row)
         ++m_current;
@@ -149,15 +148,14 @@ void MemoryListBox::addItemTexts(const ItemText* first, const ItemText* last) {
 
 void MemoryListBox::RemoveItem(Index i) {
     if (i < 0 || i >= m_store.count())
-        throw Failure(Failure::InvalidCall, QStringLiteral("Invalid procedure call or argument"));
+        throw Failure(Failure::InvalidCall);
     RemoveItems({i});
 }
 
 void MemoryListBox::RemoveItems(const QList<Index>& rows) {
     for (qsizetype k = 0; k < rows.size(); ++k) {
         if (rows[k] < 0 || rows[k] >= m_store.count() || (k > 0 && rows[k] <= rows[k - 1]))
-            throw Failure(Failure::InvalidCall,
-                          QStringLiteral("Invalid procedure call or argument"));
+            throw Failure(Failure::InvalidCall);
     }
     if (rows.isEmpty())
         return;

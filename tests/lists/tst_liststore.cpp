@@ -243,7 +243,7 @@ private slots:
         Heard heard;
         list.setListener(&heard);
         int clicks = 0;
-        list.setClickHandler([&] { ++clicks; });
+        QObject::connect(&list, &ListBox::Click, [&] { ++clicks; });
         for (const char* text : {"b", "a", "c"})
             list.AddItem(QString::fromLatin1(text));
         list.setListIndex(1);

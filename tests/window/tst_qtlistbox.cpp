@@ -133,7 +133,8 @@ private slots:
     void userClickRaisesClickOnceForANewItem() {
         Shown shown({}, {"a", "b", "c"});
         QList<int> seen;
-        shown.list->setClickHandler([&] { seen << shown.list->ListIndex(); });
+        QObject::connect(shown.list.get(), &ListBox::Click,
+                         [&] { seen << shown.list->ListIndex(); });
         shown.click(1);
         shown.click(1);
         QCOMPARE(seen, QList<int>{1});
@@ -146,7 +147,7 @@ private slots:
         Shown shown({}, {"a", "b", "c", "d"});
         shown.click(2);
         int clicks = 0;
-        shown.list->setClickHandler([&] { ++clicks; });
+        QObject::connect(shown.list.get(), &ListBox::Click, [&] { ++clicks; });
         QSignalSpy rowSpy(shown.widget->selectionModel(), &QItemSelectionModel::currentChanged);
         shown.list->RemoveItem(2);
         QVERIFY(waitShown(*shown.list));
@@ -206,7 +207,7 @@ private slots:
         Shown shown({}, {"a", "b", "c"});
         shown.click(0);
         int clicks = 0;
-        shown.list->setClickHandler([&] { ++clicks; });
+        QObject::connect(shown.list.get(), &ListBox::Click, [&] { ++clicks; });
         QWidget* viewport = shown.widget->viewport();
         const QPoint below(10, viewport->height() - 2);
         QVERIFY(!shown.widget->indexAt(below).isValid());

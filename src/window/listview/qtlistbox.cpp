@@ -28,7 +28,12 @@ QtListBox::QtListBox(const QString& name, Settings settings, Form* parent, ListV
     , m_model(new ListItemModel(m_list.store(), this))
     , m_view(view) {
     m_list.setListener(this);
-    m_list.setClickHandler([this] { raiseClick(); });
+    connect(&m_list, &ListBox::Click, this, &ListBox::Click);
+    connect(view, &QAbstractItemView::doubleClicked, this, &ListBox::DblClick);
+    connect(view, &ListView::keyUp, this, &ListBox::KeyUp);
+    connect(view, &ListView::startingDrag, this, &ListBox::OLEStartDrag);
+    if (settings.oleDropMode == 1)
+        connect(view, &ListView::dropped, this, &ListBox::OLEDragDrop);
 
     view->setObjectName(name);
     view->setModel(m_model);

@@ -27,8 +27,9 @@ class ListItemModel;
 //
 // Qt's own sorting is never used (it is locale-aware and ignores the row asked for), and what
 // Qt does to the current item and selection while rows change is undone: only a change the
-// user makes reaches the model, where it raises Click as the model's rules say.
-class QtListBox final : public QObject, public ListBox, private ListListener {
+// user makes reaches the model, where it raises Click as the model's rules say. The view's
+// double-clicks, key releases, drag starts and drops are raised as the list's own events.
+class QtListBox final : public ListBox, private ListListener {
     Q_OBJECT
 public:
     QtListBox(const QString& name, Settings settings, Form* parent, ListView* view);
