@@ -3,6 +3,9 @@
 
 #include "benchmark.h"
 #include "benchwindow.h"
+#include "listfile.h"
+#include "memorylistbox.h"
+#include "noyield.h"
 #include "windowdesign.h"
 
 #include <algorithm>
@@ -13,6 +16,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <random>
 #include <thread>
 
@@ -108,12 +112,27 @@ private:
     std::atomic<int> m_used{0};
 };
 
+// At least this many clicks make a latency row, so that its 99th percentile is not its
+// maximum.
+constexpr std::size_t MinClicks = 200;
+
+std::vector<Result> latencyRows(const QString& what, std::vector<double> latencies, int loads) {
+    const QString name =
+        QString("%1 (%2 clicks in %3 loads)").arg(what).arg(latencies.size()).arg(loads);
+    const auto one = [](double v) {
+        return Stats{v, v, v};
+    };
+    return {{name + ": p50", {}, one(percentile(latencies, 0.50)), {}, Goal::Diagnostic, 0},
+            {name + ": p99", {}, one(percentile(latencies, 0.99)), {}, Goal::Limit, 16}};
+}
+
 // Clicks on "horizontal scroll bar" (List7 only, a few items) during a typed-path load of n
-// lines into List2.
+// lines into List2, load after load until enough clicks were answered.
 std::vector<Result> clickLatency(int n, int repeats) {
-    std::vector<double> p50s, p99s;
-    size_t clicks = 0;
-    for (int r = 0; r < repeats; ++r) {
+    std::vector<double> latencies;
+    int loads = 0;
+    while (loads < repeats || latencies.size() < MinClicks) {
+        ++loads;
         BenchWindow w;
         const QString path = w.dir.filePath("items.lst");
         writeLines(path, randomTexts(n));
@@ -128,14 +147,173 @@ std::vector<Result> clickLatency(int n, int repeats) {
             QCoreApplication::processEvents();
         if (w.list("List2").ListCount() != n)
             qFatal("the load with clicks gave %d items", int(w.list("List2").ListCount()));
-        clicks += poster.latencies.size();
-        p50s.push_back(percentile(poster.latencies, 0.50));
-        p99s.push_back(percentile(poster.latencies, 0.99));
+        latencies.insert(latencies.end(), poster.latencies.begin(), poster.latencies.end());
     }
-    const QString what =
-        QString("click during a typed-path load of %1 lines (%2 clicks)").arg(n).arg(clicks);
-    return {{what + ": p50 per load", {}, Stats::of(p50s), {}, Goal::Diagnostic, 0},
-            {what + ": p99 per load", {}, Stats::of(p99s), {}, Goal::Limit, 16}};
+    return latencyRows(QString("click during a typed-path load of %1 lines").arg(n), latencies,
+                       loads);
+}
+
+// One click posted from another thread a moment after a press began, and when it was
+// answered.
+class OneClick {
+public:
+    explicit OneClick(QPushButton& target)
+        : m_target(&target) {
+        m_connection = QObject::connect(&target, &QPushButton::clicked, &target, [this] {
+            if (m_posted >= 0 && m_answered < 0)
+                m_answered = nowNs();
+        });
+    }
+    ~OneClick() {
+        if (m_thread.joinable())
+            m_thread.join();
+        QObject::disconnect(m_connection);
+    }
+    // Posts the click after the delay; the events are made here, on the window's thread.
+    void postAfter(std::chrono::microseconds delay) {
+        const QPointF at(m_target->rect().center());
+        const QPointF global(m_target->mapToGlobal(m_target->rect().center()));
+        auto* press = new QMouseEvent(QEvent::MouseButtonPress, at, global, Qt::LeftButton,
+                                      Qt::LeftButton, Qt::NoModifier);
+        auto* release = new QMouseEvent(QEvent::MouseButtonRelease, at, global, Qt::LeftButton,
+                                        Qt::NoButton, Qt::NoModifier);
+        m_thread = std::thread([this, delay, press, release] {
+            std::this_thread::sleep_for(delay);
+            m_posted = nowNs();
+            QCoreApplication::postEvent(m_target, press);
+            QCoreApplication::postEvent(m_target, release);
+        });
+    }
+    void join() {
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+    qint64 posted() const { return m_posted; }
+    qint64 answered() const { return m_answered; }
+
+private:
+    QPushButton* m_target;
+    QMetaObject::Connection m_connection;
+    std::thread m_thread;
+    std::atomic<qint64> m_posted{-1};
+    qint64 m_answered = -1;
+};
+
+// A click on "horizontal scroll bar" at a random moment during "Load previous saved saved"
+// with all ten lists full, which does not yield: the click waits for the end of the load.
+// Only clicks posted while the load ran count.
+std::vector<Result> clickDuringFormStateLoad(int n, int repeats) {
+    BenchWindow w;
+    w.fillAll(n);
+    click(w.button("Command20"));
+    std::mt19937 random(11);
+    std::vector<double> latencies;
+    int loads = 0;
+    double longest = 0;
+    while (loads < repeats || latencies.size() < MinClicks) {
+        if (loads > 20 * static_cast<int>(MinClicks))
+            qFatal("too few clicks landed during the form-state load");
+        ++loads;
+        for (const QString& name : listNames())
+            w.list(name).Clear();
+        w.settle();
+        OneClick one(w.button("Command18"));
+        // Within the load as long as it has lasted so far (16 ms before the first).
+        const int span = std::max(1000, static_cast<int>(longest * 1000));
+        one.postAfter(
+            std::chrono::microseconds(std::uniform_int_distribution<int>(0, span)(random)));
+        const qint64 start = nowNs();
+        click(w.button("Command21"));
+        const qint64 end = nowNs();
+        longest = std::max(longest, static_cast<double>(end - start) / 1e6);
+        one.join();
+        while (one.answered() < 0)
+            QCoreApplication::processEvents();
+        if (one.posted() < end)
+            latencies.push_back(static_cast<double>(one.answered() - one.posted()) / 1e6);
+    }
+    for (const QString& name : listNames()) {
+        if (w.list(name).ListCount() != n)
+            qFatal("the form-state load gave %d items", int(w.list(name).ListCount()));
+    }
+    return latencyRows(
+        QString("click during \"Load previous saved saved\" with ten lists of %1").arg(n),
+        latencies, loads);
+}
+
+// Lines of 65,536 characters, the longest an item may be.
+constexpr int LongLines = 4096;
+constexpr int LongLineLength = 65536;
+
+void writeLongLines(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        qFatal("cannot write %s", qPrintable(path));
+    QByteArray line(LongLineLength + 2, 'x');
+    line[LongLineLength] = '\r';
+    line[LongLineLength + 1] = '\n';
+    for (int i = 0; i < LongLines; ++i) {
+        const QByteArray number = QByteArray::number(i);
+        std::copy(number.begin(), number.end(), line.begin());
+        if (file.write(line) != line.size())
+            qFatal("cannot write %s", qPrintable(path));
+    }
+}
+
+// The typed-path load of long lines in the window, from the click until List2 is painted with
+// all of them, against the same routine into a list without a window; and clicks on
+// "horizontal scroll bar" during it.
+std::vector<Result> longLines(int, int repeats) {
+    std::vector<double> window, routine, latencies;
+    int loads = 0;
+    QTemporaryDir dir;
+    const QString path = dir.filePath("long.lst");
+    writeLongLines(path);
+    for (int r = 0; r < repeats; ++r) {
+        const auto inWindow = [&] {
+            BenchWindow w;
+            w.list("List2").Clear();
+            w.lineEdit("Text2").setText(path);
+            w.settle();
+            const double ms = w.press("Command10", {{"List2", LongLines}});
+            if (w.list("List2").ListCount() != LongLines)
+                qFatal("the long-line load gave %d items", int(w.list("List2").ListCount()));
+            return ms;
+        };
+        const auto alone = [&] {
+            MemoryListBox list(QStringLiteral("List2"));
+            test::NoYield none;
+            return timeMs([&] { ListTools::LoadListFromPath(path, list, none); });
+        };
+        const Sample s = measurePair(inWindow, alone);
+        window.push_back(s.ours);
+        routine.push_back(s.floor);
+    }
+    while (loads < repeats || latencies.size() < MinClicks) {
+        ++loads;
+        BenchWindow w;
+        w.list("List2").Clear();
+        w.lineEdit("Text2").setText(path);
+        w.settle();
+        ClickPoster poster(w.button("Command18"));
+        poster.start();
+        click(w.button("Command10"));
+        poster.stop();
+        while (poster.outstanding())
+            QCoreApplication::processEvents();
+        latencies.insert(latencies.end(), poster.latencies.begin(), poster.latencies.end());
+    }
+    std::vector<Result> rows{{QString("typed-path load of %1 lines of %2 characters into the "
+                                      "visible List2")
+                                  .arg(LongLines)
+                                  .arg(LongLineLength),
+                              "LoadListFromPath of the same file into a list without a window, "
+                              "with a yield that does nothing",
+                              Stats::of(window), Stats::of(routine), Goal::Ratio, 2.0}};
+    for (Result& row : latencyRows(QString("click during the load of %1 long lines").arg(LongLines),
+                                   latencies, loads))
+        rows.push_back(row);
+    return rows;
 }
 
 // Notes the longest gap between two turns of the event loop: a posted event that posts itself
@@ -375,6 +553,8 @@ std::vector<Result> stretches(int n, int repeats) {
 }
 
 const CheckRegistrar c1({"click latency", clickLatency});
+const CheckRegistrar c1load({"click latency form-state", clickDuringFormStateLoad});
+const CheckRegistrar c1long({"long lines", longLines});
 const CheckRegistrar c2({"stretch", stretches});
 
 } // namespace

@@ -5,9 +5,11 @@
 #include "benchwindow.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <QAbstractItemView>
+#include <QAbstractListModel>
 #include <QDir>
 #include <QDrag>
 #include <QDragEnterEvent>
@@ -19,7 +21,10 @@
 #include <QSet>
 #include <QStringListModel>
 #include <QTest>
+#include <string>
+#include <string_view>
 #include <unistd.h>
+#include <vector>
 
 namespace quorvane::bench {
 namespace {
@@ -56,9 +61,6 @@ Sample typedPathLoad(int n) {
     w.list("List2").Clear();
     w.lineEdit("Text2").setText(path);
     w.settle();
-    Sample s;
-    s.ours = w.press("Command10", {{"List2", n}});
-    expectCount(w, "List2", n, "typed-path load");
     f.onClick = [&] {
         QStringList lines;
         for (const QString& line : linesOf(readAll(path))) {
@@ -67,7 +69,14 @@ Sample typedPathLoad(int n) {
         }
         f.model("List2").setStringList(lines);
     };
-    s.floor = f.press({{"List2", n}});
+    const Sample s = measurePair(
+        [&] {
+            return w.press("Command10", {{"List2", n}});
+        },
+        [&] {
+            return f.press({{"List2", n}});
+        });
+    expectCount(w, "List2", n, "typed-path load");
     return s;
 }
 
@@ -83,11 +92,6 @@ Sample dialogLoad(int n) {
     w.list("List2").Clear();
     w.settle();
     w.dialogs.script << path;
-    Sample s;
-    s.ours = w.press("Command7", {{"List2", n}});
-    expectCount(w, "List2", n, "dialog load");
-    if (w.list("List2").List(0).contains('@'))
-        qFatal("dialog load kept the suffix");
     f.onClick = [&] {
         QStringList items;
         for (QString line : linesOf(readAll(path))) {
@@ -96,7 +100,16 @@ Sample dialogLoad(int n) {
         }
         f.model("List2").setStringList(items);
     };
-    s.floor = f.press({{"List2", n}});
+    const Sample s = measurePair(
+        [&] {
+            return w.press("Command7", {{"List2", n}});
+        },
+        [&] {
+            return f.press({{"List2", n}});
+        });
+    expectCount(w, "List2", n, "dialog load");
+    if (w.list("List2").List(0).contains('@'))
+        qFatal("dialog load kept the suffix");
     return s;
 }
 
@@ -120,17 +133,26 @@ Sample sortedAdds(int n) {
     expectCount(w, "list1", n, "sorted adds");
     QStringList sorted;
     QStringListModel& model = f.model("list1");
+    bool told = true;
     f.onReturn = [&] {
         const QString text = f.lineEdit().text();
-        const auto at = std::lower_bound(sorted.begin(), sorted.end(), text,
+        const auto at = std::upper_bound(sorted.begin(), sorted.end(), text,
                                          [](const QString& a, const QString& b) {
                                              return QString::compare(a, b, Qt::CaseInsensitive) < 0;
                                          });
-        const int row = static_cast<int>(at - sorted.begin());
-        sorted.insert(row, text);
-        model.insertRows(row, 1);
-        model.setData(model.index(row), text);
+        sorted.insert(at, text);
         f.lineEdit().clear();
+        // The view hears of the adds once per pass of the event loop, as ours shows them.
+        if (told) {
+            told = false;
+            QMetaObject::invokeMethod(
+                &f,
+                [&] {
+                    model.setStringList(sorted);
+                    told = true;
+                },
+                Qt::QueuedConnection);
+        }
     };
     s.floor = timeUntilShown(
         [&] {
@@ -359,12 +381,12 @@ QString formStateFile(const BenchWindow& w) {
 }
 
 // The same bytes as the save writes: safely (a temporary file in the same folder, flushed,
-// synced and renamed over the old one) or with one plain write.
+// synced and renamed over the old one) or with one write over the old file, then synced.
 void writeBytes(const QString& path, const QByteArray& bytes, bool safely) {
     if (!safely) {
         QFile file(path);
         if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-            file.write(bytes) != bytes.size())
+            file.write(bytes) != bytes.size() || !file.flush() || ::fsync(file.handle()) != 0)
             qFatal("plain write failed");
         return;
     }
@@ -381,7 +403,7 @@ void writeBytes(const QString& path, const QByteArray& bytes, bool safely) {
 // What the floor of a save does beside writing the same bytes safely.
 enum class SaveFloor {
     Safe,      // only that
-    Plain,     // one plain write instead
+    Plain,     // one write over the old file and its sync instead
     Serialized // the texts of its own ten lists joined into lines first
 };
 
@@ -393,8 +415,6 @@ Sample saveFormState(int n, SaveFloor kind) {
     for (int k = 0; k < listNames().size(); ++k)
         f.model(listNames()[k]).setStringList(textsOfList(n, k));
     click(w.button("Command20"));
-    Sample s;
-    s.ours = w.press("Command20", {});
     const QByteArray bytes = readAll(formStateFile(w));
     const QString floorPath = w.dir.filePath("floor.bin");
     writeBytes(floorPath, bytes, kind != SaveFloor::Plain);
@@ -413,8 +433,7 @@ Sample saveFormState(int n, SaveFloor kind) {
         }
         writeBytes(floorPath, text.toLatin1(), true);
     };
-    s.floor = f.press({});
-    return s;
+    return measurePair([&] { return w.press("Command20", {}); }, [&] { return f.press({}); });
 }
 
 // Where each list's items lie among the lines of a form-state file: a list's record is its
@@ -433,10 +452,88 @@ QHash<QString, std::pair<int, int>> itemLines(const QStringList& lines) {
     return places;
 }
 
-// With parse, the floor turns the bytes into lines with QString::fromLatin1 and split and
-// fills each list with its slice of them; otherwise with the items as they were before the
-// save.
-Sample loadFormState(int n, bool parse) {
+// The items of one list as the standard library keeps them at the least cost: their bytes
+// one after another in a std::string, with the end of each in a std::vector.
+struct StdItems {
+    std::string chars;
+    std::vector<std::uint32_t> ends;
+};
+
+// A list model over such items: what the std-library floor of the load shows, converting a
+// text only for a painted row.
+class StdLinesModel final : public QAbstractListModel {
+public:
+    using QAbstractListModel::QAbstractListModel;
+    int rowCount(const QModelIndex& parent = {}) const override {
+        return parent.isValid() ? 0 : static_cast<int>(m_items.ends.size());
+    }
+    QVariant data(const QModelIndex& index, int role) const override {
+        if (role != Qt::DisplayRole || !index.isValid())
+            return {};
+        const auto row = static_cast<std::size_t>(index.row());
+        const std::uint32_t from = row == 0 ? 0 : m_items.ends[row - 1];
+        return QString::fromLatin1(m_items.chars.data() + from,
+                                   static_cast<qsizetype>(m_items.ends[row] - from));
+    }
+    void setItems(StdItems items) {
+        beginResetModel();
+        m_items = std::move(items);
+        endResetModel();
+    }
+
+private:
+    StdItems m_items;
+};
+
+// The file read with std::fread, split at CR LF with std::string_view, and each list's items
+// stored as above; the lists then told of their rows.
+void stdLoad(const std::string& path, const QHash<QString, StdLinesModel*>& models) {
+    std::string bytes;
+    if (std::FILE* file = std::fopen(path.c_str(), "rb")) {
+        std::fseek(file, 0, SEEK_END);
+        bytes.resize(static_cast<std::size_t>(std::ftell(file)));
+        std::fseek(file, 0, SEEK_SET);
+        if (std::fread(bytes.data(), 1, bytes.size(), file) != bytes.size())
+            qFatal("std read failed");
+        std::fclose(file);
+    }
+    const std::string_view text(bytes);
+    std::size_t at = 0;
+    const auto nextLine = [&] {
+        const std::size_t end = text.find("\r\n", at);
+        const std::string_view line =
+            text.substr(at, end == std::string_view::npos ? end : end - at);
+        at = end == std::string_view::npos ? text.size() : end + 2;
+        return line;
+    };
+    while (at < text.size()) {
+        if (nextLine() != "ListBox")
+            continue;
+        const std::string_view name = nextLine();
+        nextLine(); // its text
+        if (nextLine() != "StartList")
+            continue;
+        StdItems items;
+        for (std::string_view line = nextLine(); line != "EndList" && at < text.size();
+             line = nextLine()) {
+            if (!line.empty()) {
+                items.chars.append(line);
+                items.ends.push_back(static_cast<std::uint32_t>(items.chars.size()));
+            }
+        }
+        if (StdLinesModel* model =
+                models.value(QString::fromLatin1(name.data(), qsizetype(name.size()))))
+            model->setItems(std::move(items));
+    }
+}
+
+enum class LoadFloor {
+    Std,     // read, split and stored with the standard library
+    Strings, // ten QStringListModels filled with the items as they were
+    Parse,   // QString::fromLatin1 and split, each list given its slice
+};
+
+Sample loadFormState(int n, LoadFloor kind) {
     BenchWindow w;
     FloorWindow f(w);
     w.fillAll(n);
@@ -452,16 +549,30 @@ Sample loadFormState(int n, bool parse) {
         w.list(name).Clear();
     }
     w.settle();
+    QHash<QString, StdLinesModel*> models;
+    if (kind == LoadFloor::Std) {
+        for (const QString& name : listNames()) {
+            auto* model = new StdLinesModel(&f.view(name));
+            f.view(name).setModel(model);
+            models.insert(name, model);
+        }
+        f.settle();
+    }
+    const std::string stdPath = QFile::encodeName(path).toStdString();
     QList<std::pair<QString, int>> full;
     for (const QString& name : listNames())
         full.append({name, n});
-    Sample s;
-    s.ours = w.press("Command21", full);
-    for (const QString& name : listNames())
-        expectCount(w, name, n, "LoadFormState");
     f.onClick = [&] {
+        if (kind == LoadFloor::Std) {
+            QElapsedTimer t;
+            t.start();
+            stdLoad(stdPath, models);
+            if (qEnvironmentVariableIsSet("DBG"))
+                fprintf(stderr, "stdload %.2f\n", t.nsecsElapsed() / 1e6);
+            return;
+        }
         const QByteArray bytes = readAll(path);
-        if (!parse) {
+        if (kind == LoadFloor::Strings) {
             for (int k = 0; k < listNames().size(); ++k)
                 f.model(listNames()[k]).setStringList(contents[k]);
             return;
@@ -472,7 +583,10 @@ Sample loadFormState(int n, bool parse) {
             f.model(name).setStringList(lines.mid(first, count));
         }
     };
-    s.floor = f.press(full);
+    const Sample s =
+        measurePair([&] { return w.press("Command21", full); }, [&] { return f.press(full); });
+    for (const QString& name : listNames())
+        expectCount(w, name, n, "LoadFormState");
     return s;
 }
 
@@ -486,15 +600,14 @@ Sample clearAllLists(int n) {
         f.model(listNames()[k]).setStringList(textsOfList(n, k));
     }
     f.settle();
-    Sample s;
-    s.ours = w.press("Command17", empty);
-    for (const QString& name : listNames())
-        expectCount(w, name, 0, "Clear All Lists");
     f.onClick = [&] {
         for (const QString& name : listNames())
             f.model(name).setStringList({});
     };
-    s.floor = f.press(empty);
+    const Sample s =
+        measurePair([&] { return w.press("Command17", empty); }, [&] { return f.press(empty); });
+    for (const QString& name : listNames())
+        expectCount(w, name, 0, "Clear All Lists");
     return s;
 }
 
@@ -502,33 +615,33 @@ const QString loadFloor =
     "the file read with QFile and split into lines; per line one idle event-loop pass and an "
     "append to a QStringList; the list shown in one setStringList";
 
-const Registrar r2({"load with custom path into the visible List2", loadFloor, Goal::Ratio, 2.0,
-                    false, typedPathLoad});
+const Registrar r2({"load with custom path into the visible List2", loadFloor, Goal::Ratio,
+                    RatioGoal, false, typedPathLoad});
 const Registrar r3({"load w/ com. dialog with the mail suffix on every line",
                     "as the load above, each line with the suffix replaced ignoring case "
                     "(QString::replace) after its event-loop pass",
-                    Goal::Ratio, 2.0, false, dialogLoad});
+                    Goal::Ratio, RatioGoal, false, dialogLoad});
 const Registrar
     r4({"n texts typed into Text1 and added to list1 by Enter",
         "the same n texts set into a QLineEdit, each Enter key inserting it at its sorted row "
-        "(std::lower_bound) of a QStringListModel",
-        Goal::Ratio, 2.0, false, sortedAdds});
+        "(std::upper_bound) of a QStringList; the QStringListModel told once per event-loop pass",
+        Goal::Ratio, RatioGoal, false, sortedAdds});
 const Registrar
     r5({"Kill Duplicates (doubles) on list1 with half repeats",
         "the same sorted items; a QSet keeps the first of each text; the result shown in one "
         "setStringList",
-        Goal::Ratio, 2.0, false, killDuplicates});
+        Goal::Ratio, RatioGoal, false, killDuplicates});
 const Registrar
     r6({"search with an empty text into an empty List6",
         "per item of the top list a case-insensitive QString::contains and a lookup in a QSet of "
         "the bottom list's lower-cased texts; the found items added in one setStringList",
-        Goal::Ratio, 2.0, false, [](int n) {
+        Goal::Ratio, RatioGoal, false, [](int n) {
             return search(n, false);
         }});
 const Registrar
     r6again({"the same search again with every item already in List6",
              "the same n tests and n QSet lookups, which find every item; nothing to show",
-             Goal::Ratio, 2.0, false, [](int n) {
+             Goal::Ratio, RatioGoal, false, [](int n) {
                  return search(n, true);
              }});
 const Registrar
@@ -536,16 +649,16 @@ const Registrar
         "all items of a QListView selected; Qt's own drag start with a model giving the same index "
         "text; the drop split at |, each index looked up and tested against a QSet; one "
         "setStringList",
-        Goal::Ratio, 2.0, false, drop});
+        Goal::Ratio, RatioGoal, false, drop});
 const Registrar r8({"SaveFormState with all ten lists full",
                     "the same bytes written to a temporary file in the same folder, flushed, "
                     "fsync()ed and renamed over the previous file",
                     Goal::Ratio, 1.5, false, [](int n) {
                         return saveFormState(n, SaveFloor::Safe);
                     }});
-const Registrar r8plain({"(diagnostic) SaveFormState against a plain write",
-                         "the same bytes in one QFile write over the previous file",
-                         Goal::Diagnostic, 0, false, [](int n) {
+const Registrar r8plain({"SaveFormState against writing and syncing its bytes",
+                         "the same bytes in one QFile write over the previous file, then fsync()",
+                         Goal::Ratio, 2.0, false, [](int n) {
                              return saveFormState(n, SaveFloor::Plain);
                          }});
 const Registrar r8texts({"(diagnostic) SaveFormState against a plain-Qt serialization",
@@ -554,21 +667,31 @@ const Registrar r8texts({"(diagnostic) SaveFormState against a plain-Qt serializ
                          Goal::Diagnostic, 0, false, [](int n) {
                              return saveFormState(n, SaveFloor::Serialized);
                          }});
-const Registrar r9({"LoadFormState of that file into the emptied lists",
-                    "the same file read with QFile; ten lists filled with the same items in one "
-                    "setStringList each",
-                    Goal::Ratio, 2.0, false, [](int n) {
-                        return loadFormState(n, false);
-                    }});
+const QString stdLoadFloor =
+    "the same file read with std::fread and split at CR LF with std::string_view; each list's "
+    "items stored one after another in a std::string with their ends in a std::vector, behind a "
+    "list model that converts painted rows only";
+const Registrar r9({"LoadFormState of that file into the emptied lists", stdLoadFloor, Goal::Ratio,
+                    2.0, false, [](int n) { return loadFormState(n, LoadFloor::Std); }, 2.0});
+const Registrar r9frame({"LoadFormState within one frame (16 ms) from the click to the paint",
+                         stdLoadFloor, Goal::Limit, 16, false, [](int n) {
+                             return loadFormState(n, LoadFloor::Std);
+                         }});
+const Registrar r9strings({"(diagnostic) LoadFormState against ten QStringListModels",
+                           "the same file read with QFile; ten lists filled with the same items "
+                           "in one setStringList each",
+                           Goal::Diagnostic, 0, false, [](int n) {
+                               return loadFormState(n, LoadFloor::Strings);
+                           }});
 const Registrar r9parse({"(diagnostic) LoadFormState against a plain-Qt parse",
                          "the file read; QString::fromLatin1 and split at CR LF; each list "
                          "filled with its slice of the lines in one setStringList",
                          Goal::Diagnostic, 0, false, [](int n) {
-                             return loadFormState(n, true);
+                             return loadFormState(n, LoadFloor::Parse);
                          }});
 const Registrar r11({"Clear All Lists with all ten lists full",
-                     "ten full lists emptied with one setStringList({}) each", Goal::Ratio, 2.0,
-                     false, clearAllLists});
+                     "ten full lists emptied with one setStringList({}) each", Goal::Ratio,
+                     RatioGoal, false, clearAllLists});
 
 } // namespace
 } // namespace quorvane::bench

@@ -19,6 +19,14 @@ std::vector<Operation>& registry() {
     return operations;
 }
 
+namespace {
+int pairsMeasured = 0;
+} // namespace
+
+bool floorFirst() {
+    return pairsMeasured++ % 2 == 1;
+}
+
 std::vector<Check>& checks() {
     static std::vector<Check> all;
     return all;
@@ -90,6 +98,11 @@ QString spread(const Stats& s, bool memory) {
              memory ? "MB" : "ms");
 }
 
+// The row's name, with its size where it is not full scale.
+QString rowName(const Result& r) {
+    return r.n == 32767 ? r.name : QString("(n = %1) %2").arg(r.n).arg(r.name);
+}
+
 QString line(const Result& r) {
     const bool hasFloor = !r.floorName.isEmpty();
     QString goal = "-";
@@ -100,7 +113,7 @@ QString line(const Result& r) {
         goal = QString::number(r.goal, 'f', 0) + " ms";
     const QString met = r.kind == Goal::Diagnostic ? "-" : r.met() ? "yes" : "NO";
     return QString("%1 | %2 | %3 | %4 | %5 | %6\n")
-        .arg(r.name, -60)
+        .arg(rowName(r), -60)
         .arg(spread(r.ours, r.memory), 26)
         .arg(hasFloor ? spread(r.floor, r.memory) : QString("-"), 26)
         .arg(ratio, 6)
@@ -119,7 +132,7 @@ QString markdownRow(const Result& r) {
         return text.replace(u'|', QLatin1String("\\|"));
     };
     return QString("| %1 | %2 | %3 | %4 | %5 | %6 | %7 |\n")
-        .arg(cell(r.name), spread(r.ours, r.memory),
+        .arg(cell(rowName(r)), spread(r.ours, r.memory),
              hasFloor ? spread(r.floor, r.memory) : QString("-"),
              hasFloor ? cell(r.floorName) : QString("-"),
              hasFloor ? QString::number(r.ratio(), 'f', 2) + "x" : QString("-"), goal,
@@ -128,13 +141,14 @@ QString markdownRow(const Result& r) {
                                         : "**NO**");
 }
 
-QString csvRow(int index, const Result& r, int n) {
+QString csvRow(int index, const Result& r) {
+    const int n = r.n;
     const auto f = [](double v) {
         return QString::number(v, 'f', 3);
     };
     return QString("%1,\"%2\",%3,%4,%5,%6,%7,%8,%9,%10,%11\n")
         .arg(index)
-        .arg(r.name)
+        .arg(QString(r.name).replace(u'"', QLatin1String("\"\"")))
         .arg(n)
         .arg(f(r.ours.min), f(r.ours.median), f(r.ours.max), f(r.floor.min), f(r.floor.median),
              f(r.floor.max))
@@ -195,6 +209,23 @@ int main(int argc, char* argv[]) {
                   "floor_max,ratio,goal\n";
     int index = 0;
     bool allMet = true;
+    // Every size is judged; the table shows full scale and, above it, every size that misses.
+    QString missesTable;
+    QString missesMarkdown;
+    const auto judge = [&](const Result& result) {
+        csv += csvRow(index, result);
+        allMet = allMet && result.met();
+        if (result.n == sizes.back())
+            return;
+        if (!result.met()) {
+            missesTable += line(result);
+            missesMarkdown += markdownRow(result);
+        }
+    };
+    const auto show = [&](const Result& result) {
+        print(line(result));
+        markdown += markdownRow(result);
+    };
     for (const Operation& op : registry()) {
         if (!only.isEmpty() && !op.name.contains(only))
             continue;
@@ -209,23 +240,25 @@ int main(int argc, char* argv[]) {
                 floor.push_back(s.floor);
             }
             const Result result{op.name, op.floorName, Stats::of(ours), Stats::of(floor),
-                                op.kind, op.goal,      op.memory};
-            csv += csvRow(index, result, n);
-            if (n != sizes.back())
-                continue;
-            allMet = allMet && result.met();
-            print(line(result));
-            markdown += markdownRow(result);
+                                op.kind, op.goalAt(n), op.memory,       n};
+            judge(result);
+            if (n == sizes.back())
+                show(result);
         }
     }
     for (const Check& check : checks()) {
         if (!only.isEmpty() && !check.name.contains(only))
             continue;
         for (const Result& result : check.run(sizes.back(), repeat)) {
-            allMet = allMet && result.met();
-            print(line(result));
-            markdown += markdownRow(result);
+            ++index;
+            judge(result);
+            if (result.n == sizes.back())
+                show(result);
         }
+    }
+    if (!missesTable.isEmpty()) {
+        print("\nSmaller sizes that miss their goals:\n" + missesTable);
+        markdown += missesMarkdown;
     }
     if (parser.isSet(csvOption)) {
         QFile file(parser.value(csvOption));

@@ -39,6 +39,7 @@ struct Result {
     Goal kind = Goal::Ratio;
     double goal = 0;
     bool memory = false; // bytes, not milliseconds
+    int n = 32767;       // items a list
 
     double ratio() const;
     bool met() const;
@@ -49,15 +50,43 @@ struct Operation {
     QString name;
     QString floorName;
     Goal kind;
-    double goal;
+    double goal; // at n of 4,096 and more
     bool memory = false;
     std::function<Sample(int n)> run;
+    double smallGoal = 0; // at n = 1,024 where not 0
+
+    double goalAt(int n) const { return n <= 1024 && smallGoal > 0 ? smallGoal : goal; }
 };
+
+// The goals of a row with a floor: within 1.5x its floor from 4,096 items a list on, within 2x
+// at 1,024, where fixed costs weigh more.
+inline constexpr double RatioGoal = 1.5;
+inline constexpr double SmallRatioGoal = 2.0;
+
+// Alternates which side of a pair runs first from one repeat to the next, so that neither
+// always finds the caches and the allocator warm.
+bool floorFirst();
+template <class Ours, class Floor> Sample measurePair(Ours&& ours, Floor&& floor) {
+    Sample s;
+    if (floorFirst()) {
+        s.floor = floor();
+        s.ours = ours();
+    } else {
+        s.ours = ours();
+        s.floor = floor();
+    }
+    return s;
+}
 
 std::vector<Operation>& registry();
 
+// A ratio row is judged at 1,024 items a list by SmallRatioGoal unless it names its own.
 struct Registrar {
-    explicit Registrar(Operation op) { registry().push_back(std::move(op)); }
+    explicit Registrar(Operation op) {
+        if (op.kind == Goal::Ratio && op.smallGoal == 0)
+            op.smallGoal = SmallRatioGoal;
+        registry().push_back(std::move(op));
+    }
 };
 
 // A group of rows measured at full scale only; it runs its own repeats.

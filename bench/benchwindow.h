@@ -8,6 +8,7 @@
 #include "benchmark.h"
 #include "frmmain.h"
 #include "listbox.h"
+#include "qtclipboard.h"
 #include "qtyield.h"
 #include "scriptedfiledialog.h"
 #include "scriptedmessagebox.h"
@@ -62,8 +63,9 @@ struct BenchWindow {
     test::ScriptedMessageBox messages;
     test::ScriptedFileDialog dialogs;
     QtYield yield;
+    QtClipboard clipboard;
     QTemporaryDir dir;
-    frmmain window{{messages, dialogs, yield, dir.path()}};
+    frmmain window{{messages, dialogs, yield, clipboard, dir.path()}};
 
     BenchWindow();
     ListBox& list(const QString& name);

@@ -2,7 +2,9 @@
 # repeats with their minimum and maximum as error bars. Called by scripts/bench with csv and
 # png set. Columns: index, operation, n, ours min/median/max, floor min/median/max, ratio, goal.
 set datafile separator ","
-count = int(system("tail -n +2 ".csv." | cut -d, -f1 | sort -un | wc -l"))
+# Only the rows measured at every n; the rows of full scale alone are in the table.
+indices = system("awk -F, 'NR > 1 && $3 == 1024 {print $1}' ".csv." | sort -un")
+count = words(indices)
 rows = int((count + 2) / 3)
 set terminal pngcairo size 1500,(270 * rows) font "Liberation Sans,9"
 set output png
@@ -11,7 +13,8 @@ set grid
 set xlabel "n (items a list)"
 set xtics ("1k" 1024, "4k" 4096, "16k" 16384, "32k" 32767)
 set multiplot layout rows,3 title "Quorvane: cost against n, ours and its floor measured in the same run (median, min to max)"
-do for [i=1:count] {
+do for [k=1:count] {
+    i = int(word(indices, k))
     name = system(sprintf("awk -F, '$1==%d {gsub(/\"/, \"\", $2); print $2; exit}' %s", i, csv))
     set title name noenhanced
     memory = strstrt(name, "memory") > 0

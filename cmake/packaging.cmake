@@ -28,11 +28,28 @@ set(CPACK_DEBIAN_PACKAGE_DEPENDS fonts-liberation2)
 # X11 without it), and Qt's own translations for its dialogs and menus.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland, qt6-translations-l10n")
 
-# Reproducible packages: cpack dates every file of the package at the last commit (see
-# sourcedate.cmake), so that two packages of the same commit are the same bytes.
+# Reproducible builds and packages: every input that carries a time takes the time of the last
+# commit (SOURCE_DATE_EPOCH, unless it is set already), not that of the checkout. Qt's resource
+# compiler stores each built-in file's time, so the build's own commands run with it too, and
+# cpack dates every file of the package with it (see sourcedate.cmake). Outside a git checkout
+# nothing is set, and files keep their own times.
 find_package(Git QUIET)
-set(CPACK_QUORVANE_GIT "${GIT_EXECUTABLE}")
-set(CPACK_QUORVANE_SOURCE_DIR "${PROJECT_SOURCE_DIR}")
+set(QUORVANE_SOURCE_DATE_EPOCH "$ENV{SOURCE_DATE_EPOCH}")
+if(QUORVANE_SOURCE_DATE_EPOCH STREQUAL "" AND GIT_EXECUTABLE)
+    execute_process(COMMAND "${GIT_EXECUTABLE}" log -1 --format=%ct
+        WORKING_DIRECTORY "${PROJECT_SOURCE_DIR}"
+        OUTPUT_VARIABLE QUORVANE_SOURCE_DATE_EPOCH OUTPUT_STRIP_TRAILING_WHITESPACE
+        RESULT_VARIABLE git_result ERROR_QUIET)
+    if(NOT git_result EQUAL 0 OR NOT QUORVANE_SOURCE_DATE_EPOCH MATCHES "^[0-9]+$")
+        set(QUORVANE_SOURCE_DATE_EPOCH "")
+    endif()
+endif()
+if(QUORVANE_SOURCE_DATE_EPOCH MATCHES "^[0-9]+$")
+    # A new commit changes the command line, so the resources are compiled again.
+    set_property(GLOBAL PROPERTY RULE_LAUNCH_CUSTOM
+        "${CMAKE_COMMAND} -E env SOURCE_DATE_EPOCH=${QUORVANE_SOURCE_DATE_EPOCH}")
+endif()
+set(CPACK_QUORVANE_SOURCE_DATE_EPOCH "${QUORVANE_SOURCE_DATE_EPOCH}")
 set(CPACK_PROJECT_CONFIG_FILE "${CMAKE_CURRENT_LIST_DIR}/sourcedate.cmake")
 
 include(CPack)

@@ -5,10 +5,11 @@
 #include "formstate.h"
 #include "lettercase.h"
 #include "listfile.h"
-#include "memoryform.h"
+#include "listhelpers.h"
+#include "memorywindow.h"
 #include "messagebox.h"
+#include "noyield.h"
 #include "pairedlistfile.h"
-#include "panelrules.h"
 #include "scriptedmessagebox.h"
 #include "textcodec.h"
 #include "yield.h"
@@ -50,10 +51,8 @@ public:
     int calls = 0;
 };
 
-// Reads the list being loaded, as a handler run by the yield might, so that the adds a sorted
-// list keeps aside are merged at odd moments of the load: one, two, four... adds at a time,
-// and then every thousandth. (A read after every few adds of a long load would merge the whole
-// list each time; no caller reads that often, and the fuzz target would spend its time there.)
+// Reads the list being loaded, as a handler run by the yield might, so that reads come between
+// the adds of a load at odd moments: after one, two, four... adds, and then every thousandth.
 class ReadingYield final : public Yield {
 public:
     explicit ReadingYield(const ListBox& list)
@@ -77,36 +76,37 @@ ListBox::Settings sortedList() {
     return settings;
 }
 
-// One control of every kind the form-state file knows, one it skips and two that share a
-// name. The two-list pair mirrors its current item as the paired-list panel does.
+// The main window in memory, with the program's panels (so the pair List3 and List4 mirrors
+// its current item through the paired-list panel's own handlers) or without them, and after
+// its controls one control of every other kind the form-state file knows and two that share a
+// name.
 struct FuzzForm {
-    explicit FuzzForm(bool mirror) {
-        for (const char* item : {"zr", "zr2"})
-            left.AddItem(QString::fromLatin1(item));
-        for (const char* item : {"pw", "pw2"})
-            right.AddItem(QString::fromLatin1(item));
-        for (const char* item : {"03", "01", "02"})
-            sorted.AddItem(QString::fromLatin1(item));
+    explicit FuzzForm(bool panels)
+        : window(panels ? test::MemoryWindow::Handlers::Panels
+                        : test::MemoryWindow::Handlers::None) {
+        test::fill(left, {QStringLiteral("zr"), QStringLiteral("zr2")});
+        test::fill(right, {QStringLiteral("pw"), QStringLiteral("pw2")});
+        test::fill(sorted, {QStringLiteral("03"), QStringLiteral("01"), QStringLiteral("02")});
+        text.setText(QStringLiteral("add to list"));
         combo.setText(QStringLiteral("typed"));
         combo.AddItem(QStringLiteral("x"));
         combo.AddItem(QStringLiteral("y"));
-        if (mirror)
-            PanelRules::keepCurrentItemsInStep(left, right);
     }
     FuzzForm(const FuzzForm&) = delete;
     FuzzForm& operator=(const FuzzForm&) = delete;
 
-    MemoryForm form{QStringLiteral("frmfuzz")};
-    MemoryTextBox& text = form.add<MemoryTextBox>(QStringLiteral("Text1"), "add to list");
-    MemoryCheckBox& check = form.add<MemoryCheckBox>(QStringLiteral("Check1"), 1);
-    PlainControl& label = form.add<PlainControl>(QStringLiteral("Label1"));
-    MemoryOptionButton& option = form.add<MemoryOptionButton>(QStringLiteral("Option1"), true);
-    MemoryListBox& left = form.addList(QStringLiteral("List3"));
-    MemoryListBox& right = form.addList(QStringLiteral("List4"));
-    MemoryListBox& sorted = form.addList(QStringLiteral("list1"), sortedList());
-    MemoryComboBox& combo = form.add<MemoryComboBox>(QStringLiteral("Combo1"));
-    MemoryTextBox& firstTwin = form.add<MemoryTextBox>(QStringLiteral("Twin"), "first");
-    MemoryTextBox& lastTwin = form.add<MemoryTextBox>(QStringLiteral("Twin"), "second");
+    test::MemoryWindow window;
+    test::MemoryForm& form = window.form;
+    test::MemoryTextBox& text = window.text(QStringLiteral("Text1"));
+    MemoryListBox& left = window.list(QStringLiteral("List3"));
+    MemoryListBox& right = window.list(QStringLiteral("List4"));
+    MemoryListBox& sorted = window.list(QStringLiteral("list1"));
+    test::MemoryCheckBox& check = form.add<test::MemoryCheckBox>(QStringLiteral("Check1"), 1);
+    test::MemoryOptionButton& option =
+        form.add<test::MemoryOptionButton>(QStringLiteral("Option1"), true);
+    test::MemoryComboBox& combo = form.add<test::MemoryComboBox>(QStringLiteral("Combo1"));
+    test::MemoryTextBox& firstTwin = form.add<test::MemoryTextBox>(QStringLiteral("Twin"), "first");
+    test::MemoryTextBox& lastTwin = form.add<test::MemoryTextBox>(QStringLiteral("Twin"), "second");
 };
 
 QString listState(const ListBox& list) {
@@ -176,7 +176,7 @@ QString LoadChecks::listFile(QByteArrayView bytes, const QString& folder) {
         return QStringLiteral("LoadList does not yield for each suffix it removes");
 
     MemoryListBox mailSorted(QStringLiteral("list1"), sortedList());
-    NoYield none;
+    test::NoYield none;
     ListTools::LoadList(path, mailSorted, none);
     if (mailSorted.items() != sortedStably(mailItems))
         return QStringLiteral("LoadList into a sorted list does not hold the items sorted");

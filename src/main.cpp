@@ -1,21 +1,35 @@
+#include "displaycheck.h"
 #include "frmmain.h"
 #include "programsetup.h"
+#include "qtclipboard.h"
 #include "qtfiledialog.h"
 #include "qtmessagebox.h"
 #include "qtyield.h"
+#include "rollbackjournal.h"
+#include "titlebarframe.h"
 
 #include <QApplication>
 
 int main(int argc, char* argv[]) {
+    quorvane::NoDisplayReport noDisplay(argc > 0 ? argv[0] : nullptr);
+    // Files a killed save left half-written in place go back to their old content before
+    // anything reads them.
+    quorvane::RollbackJournal::recover();
     QApplication app(argc, argv);
+    noDisplay.release();
     quorvane::setUpProgram(app);
 
     quorvane::QtMessageBox messages;
     quorvane::QtFileDialog dialogs;
     quorvane::QtYield yield;
-    quorvane::frmmain window({messages, dialogs, yield, QCoreApplication::applicationDirPath()});
+    quorvane::QtClipboard clipboard;
+    quorvane::frmmain window(
+        {messages, dialogs, yield, clipboard, QCoreApplication::applicationDirPath()});
     messages.setParentWidget(&window);
     dialogs.setParentWidget(&window);
-    window.show();
+    const auto frame = quorvane::titleBarFrameWhereNeeded(window);
+    window.show(); // the greeting, before anything is on the screen
+    if (frame)
+        frame->show();
     return QApplication::exec();
 }

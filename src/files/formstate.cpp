@@ -10,13 +10,11 @@
 
 #include <algorithm>
 #include <limits>
+#include <type_traits>
 
 namespace quorvane::ListTools {
 
 namespace {
-
-// A text longer than a box takes.
-constexpr int OutOfStringSpace = 14;
 
 const QString separatorLine = QStringLiteral("|<->|");
 const QString endTextLine = QStringLiteral("EndText");
@@ -81,9 +79,11 @@ public:
         ListBox::Index next = 0;
         while (next < count) {
             const bool done = m_report.run([&] {
-                list.visitTexts(next, count, [&](ItemText item) {
-                    m_file.writeLine(item);
-                    ++next;
+                list.visitTexts(next, count, [&](const ItemText* item, const ItemText* last) {
+                    for (; item != last; ++item) {
+                        m_file.writeLine(*item);
+                        ++next;
+                    }
                 });
             });
             if (!done)
@@ -144,20 +144,6 @@ private:
     FormStateFile& m_file;
 };
 
-// The lines of the opened file. Before a successful open every operation fails, as on a
-// file that was never opened.
-class LineSource {
-public:
-    explicit LineSource(FormStateFile& file)
-        : m_file(file) {}
-    void open(const QString& path) { m_file.open(path); }
-    bool atEnd() const { return m_file.atEnd(); }
-    QString readLine() { return m_file.readLine(); }
-
-private:
-    FormStateFile& m_file;
-};
-
 bool isDigit(QChar c) {
     return c >= u'0' && c <= u'9';
 }
@@ -201,13 +187,13 @@ void setListIndexFrom(ListBox& list, const QString& line) {
     const qint64 value = leadingNumber(line);
     if (value < std::numeric_limits<ListBox::Index>::min() ||
         value > std::numeric_limits<ListBox::Index>::max())
-        throw Failure(Failure::InvalidPropertyValue, QStringLiteral("Invalid property value"));
+        throw Failure(Failure::InvalidPropertyValue);
     list.setListIndex(static_cast<ListBox::Index>(value));
 }
 
 class RecordReader {
 public:
-    RecordReader(const Form& window, ErrorReport& report, LineSource& source)
+    RecordReader(const Form& window, ErrorReport& report, FormStateFile& source)
         : m_controls(window.controls())
         , m_report(report)
         , m_source(source) {}
@@ -294,7 +280,7 @@ private:
         }
         change([&] {
             if (tooLong)
-                throw Failure(OutOfStringSpace, QStringLiteral("Out of string space"));
+                throw Failure(Failure::OutOfStringSpace);
             box.setText(text);
         });
     }
@@ -306,16 +292,64 @@ private:
         change([&] { list.setText(m_line); });
         read(m_line);
         m_line.clear();
-        while (m_line != endListLine) {
-            if (!m_line.isEmpty())
-                change([&] { list.AddItem(m_line); });
-            read(m_line);
+        if constexpr (std::is_same_v<List, ListBox>) {
+            // In place: no string per item, and the lines at hand added together. A read that
+            // fails and is ignored leaves the line as it was, as read() does.
+            QStringView line;
+            bool fromFile = false;
+            for (;;) {
+                const int got = m_source.readLineViews(m_views, maxViews, endListLine);
+                if (got > 0) {
+                    fromFile = true;
+                    line = m_views[got - 1];
+                    const bool ended = line == endListLine;
+                    addAll(list, got - (ended ? 1 : 0));
+                    if (ended)
+                        break;
+                    continue;
+                }
+                if (m_report.run([&] { line = m_source.readLineView(); }))
+                    fromFile = true;
+                else
+                    line = fromFile ? m_source.lastLineView() : QStringView();
+                if (line == endListLine)
+                    break;
+                if (!line.isEmpty())
+                    change([&] { list.addItemText(line); });
+            }
+            m_line = line.toString();
+        } else {
+            while (m_line != endListLine) {
+                if (!m_line.isEmpty())
+                    change([&] { list.AddItem(m_line); });
+                read(m_line);
+            }
         }
     }
 
+    // The non-empty lines of m_views[0, count) as items: together where the list has room for
+    // all, each on its own otherwise, so that each that does not fit is reported.
+    void addAll(ListBox& list, int count) {
+        int items = 0;
+        for (int k = 0; k < count; ++k) {
+            if (!m_views[k].isEmpty())
+                m_items[items++] = m_views[k];
+        }
+        if (items <= ListBox::MaxCount - list.ListCount()) {
+            change([&] { list.addItemTexts(m_items, m_items + items); });
+            return;
+        }
+        for (int k = 0; k < items; ++k)
+            change([&] { list.addItemText(m_items[k]); });
+    }
+
+    static constexpr int maxViews = 512;
+    QStringView m_views[maxViews];
+    ItemText m_items[maxViews];
+
     const Controls& m_controls;
     ErrorReport& m_report;
-    LineSource& m_source;
+    FormStateFile& m_source;
     QString m_kind;
     QString m_name;
     QString m_line;
@@ -340,6 +374,9 @@ qsizetype expectedCharacters(const Controls& controls) {
 } // namespace
 
 QString formStatePath(const Form& window, const QString& directory) {
+    // No folder (no home to put it in) is no file, rather than one in the root folder.
+    if (directory.isEmpty())
+        return QString();
     return directory + QLatin1Char('/') + window.Name() + QLatin1String(".set");
 }
 
@@ -378,9 +415,8 @@ void LoadFormState(const Form& window, const QString& directory, MessageBox& mes
     if (!file.exists(path))
         return;
     try {
-        LineSource source(file);
-        report.run([&] { source.open(path); });
-        RecordReader(window, report, source).run();
+        report.run([&] { file.open(path); });
+        RecordReader(window, report, file).run();
     } catch (const Aborted&) {
     }
 }

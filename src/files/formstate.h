@@ -10,7 +10,8 @@ class MessageBox;
 
 namespace ListTools {
 
-// The form-state file of a window: directory, "/", the window's name and ".set".
+// The form-state file of a window: directory, "/", the window's name and ".set"; empty for an
+// empty directory, which names no file.
 QString formStatePath(const Form& window, const QString& directory);
 
 // Writes one record for every text box, check box, option button, list box and combo box of

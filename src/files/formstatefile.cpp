@@ -10,9 +10,6 @@ namespace quorvane {
 
 namespace {
 
-// A line too long to be an item.
-constexpr int OutOfStringSpace = 14;
-
 bool isDiskFull(int error) {
     return error == ENOSPC || error == EDQUOT || error == EFBIG;
 }
@@ -20,17 +17,17 @@ bool isDiskFull(int error) {
 // The file cannot be made or opened: its path is at fault, unless there is no room for it.
 Failure openFailure(int error) {
     if (isDiskFull(error))
-        return Failure(Failure::DiskFull, QStringLiteral("Disk full"));
-    return Failure(Failure::PathFileAccess, QStringLiteral("Path/File access error"));
+        return Failure(Failure::DiskFull);
+    return Failure(Failure::PathFileAccess);
 }
 
 // A write, the sync or the replacement failed: a file size limit counts as a full disk.
 Failure writeFailure(int error) {
     if (isDiskFull(error))
-        return Failure(Failure::DiskFull, QStringLiteral("Disk full"));
+        return Failure(Failure::DiskFull);
     if (error == EACCES || error == EPERM || error == EROFS)
-        return Failure(Failure::PermissionDenied, QStringLiteral("Permission denied"));
-    return Failure(Failure::DeviceIo, QStringLiteral("Device I/O error"));
+        return Failure(Failure::PermissionDenied);
+    return Failure(Failure::DeviceIo);
 }
 
 } // namespace
@@ -48,8 +45,8 @@ void FormStateFile::open(const QString& path) {
     auto source = std::make_unique<TextSource>();
     if (!source->open(path)) {
         if (source->error() == ENOENT)
-            throw Failure(Failure::FileNotFound, QStringLiteral("File not found"));
-        throw Failure(Failure::PathFileAccess, QStringLiteral("Path/File access error"));
+            throw Failure(Failure::FileNotFound);
+        throw Failure(Failure::PathFileAccess);
     }
     m_source = std::move(source);
     m_reader = std::make_unique<LineReader>(
@@ -59,20 +56,40 @@ void FormStateFile::open(const QString& path) {
 
 bool FormStateFile::atEnd() {
     if (!m_reader)
-        throw Failure(Failure::BadFileName, QStringLiteral("Bad file name or number"));
+        throw Failure(Failure::BadFileName);
     return m_reader->atEnd();
 }
 
-QString FormStateFile::readLine() {
+void FormStateFile::requireLine() {
     if (atEnd()) {
         if (m_source->failed())
-            throw Failure(Failure::DeviceIo, QStringLiteral("Device I/O error"));
-        throw Failure(Failure::InputPastEnd, QStringLiteral("Input past end of file"));
+            throw Failure(Failure::DeviceIo);
+        throw Failure(Failure::InputPastEnd);
     }
+}
+
+QString FormStateFile::readLine() {
+    requireLine();
     QString line = m_reader->next();
     if (m_reader->wasCut())
-        throw Failure(OutOfStringSpace, QStringLiteral("Out of string space"));
+        throw Failure(Failure::OutOfStringSpace);
     return line;
+}
+
+QStringView FormStateFile::readLineView() {
+    requireLine();
+    const QStringView line = m_reader->nextView();
+    if (m_reader->wasCut())
+        throw Failure(Failure::OutOfStringSpace);
+    return line;
+}
+
+int FormStateFile::readLineViews(QStringView* out, int max, QStringView stop) {
+    return m_reader ? m_reader->nextViews(out, max, stop) : 0;
+}
+
+QStringView FormStateFile::lastLineView() const {
+    return m_reader ? m_reader->lastView() : QStringView();
 }
 
 void FormStateFile::create(const QString& path) {
@@ -94,8 +111,11 @@ void FormStateFile::reserve(qsizetype characters) {
 
 void FormStateFile::writeLine(ItemText line) {
     if (!m_started)
-        throw Failure(Failure::BadFileName, QStringLiteral("Bad file name or number"));
-    line.visit([&](auto text) { m_lines.appendLine(text); });
+        throw Failure(Failure::BadFileName);
+    if (line.isAscii())
+        m_lines.appendAsciiLine(line.latin1());
+    else
+        line.visit([&](auto text) { m_lines.appendLine(text); });
 }
 
 void FormStateFile::commit() {

@@ -35,6 +35,17 @@ public:
     // The next line. Fails past the end, on a failed read, and for a line longer than
     // MaxItemLength, which is then passed over.
     virtual QString readLine();
+    // The next line as readLine() gives it, in place: valid until the next read. A list's
+    // items are read this way, without a string per item.
+    virtual QStringView readLineView();
+    // The line the last successful readLineView() or readLineViews() gave, valid as long as
+    // that.
+    QStringView lastLineView() const;
+    // Up to max of the next lines in place, as readLineView() would give them one by one, up to
+    // and including one equal to stop: as many as are at hand without reading on (0 when the
+    // next needs readLineView(), which may fail). A test that makes readLineView() fail
+    // answers 0 here.
+    virtual int readLineViews(QStringView* out, int max, QStringView stop);
 
     // Starts a save that will replace path.
     virtual void create(const QString& path);
@@ -51,6 +62,8 @@ public:
 
 private:
     void openTarget();
+    // Fails where there is no line left to read.
+    void requireLine();
 
     std::unique_ptr<TextSource> m_source;
     std::unique_ptr<LineReader> m_reader;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cstring>
 #include <QByteArray>
 #include <QLatin1StringView>
 #include <QString>
@@ -25,6 +26,19 @@ public:
     }
     // An 8-bit line, as a list keeps it.
     void appendLine(QLatin1StringView line);
+    // An 8-bit line known to be ASCII: a copy of its bytes.
+    void appendAsciiLine(QLatin1StringView line) {
+        const qsizetype n = line.size();
+        if (!m_plain || m_ascii.size() - m_size < n + 2) {
+            appendLine(line);
+            return;
+        }
+        char* const out = m_ascii.data() + m_size;
+        std::memcpy(out, line.data(), static_cast<std::size_t>(n));
+        out[n] = '\r';
+        out[n + 1] = '\n';
+        m_size += n + 2;
+    }
     QByteArray bytes();
     void clear();
 

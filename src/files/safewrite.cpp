@@ -2,50 +2,45 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <climits>
-#include <cstdlib>
+#include <dirent.h>
 #include <fcntl.h>
 #include <QFile>
 #include <QList>
 #include <QRandomGenerator>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace quorvane {
 
 namespace {
 
-QByteArray folderOf(const QByteArray& path) {
-    const qsizetype slash = path.lastIndexOf('/');
-    if (slash < 0)
-        return QByteArrayLiteral(".");
-    if (slash == 0)
-        return QByteArrayLiteral("/");
-    return path.left(slash);
+SafeWrite::TestHooks testHooks;
+
+void step(const char* name) {
+    if (testHooks.step != nullptr)
+        testHooks.step(name);
 }
 
-QByteArray nameOf(const QByteArray& path) {
-    return path.sliced(path.lastIndexOf('/') + 1);
+constexpr int randomLength = 6;
+
+bool isTemporaryNameOf(const QByteArray& entry, const QByteArray& name) {
+    const QByteArray prefix = '.' + name + '.';
+    if (entry.size() != prefix.size() + randomLength || !entry.startsWith(prefix))
+        return false;
+    return std::all_of(entry.begin() + prefix.size(), entry.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+    });
 }
 
-QByteArray temporaryNameFor(const QByteArray& target) {
-    return folderOf(target) + "/." + nameOf(target) + ".XXXXXX";
-}
-
-// A name as mkostemp would make from temporaryNameFor's pattern.
-QByteArray randomTemporaryNameFor(const QByteArray& target) {
+QByteArray randomTemporaryNameFor(const QByteArray& name) {
     static constexpr char letters[] =
         "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    QByteArray name = temporaryNameFor(target);
-    for (qsizetype i = name.size() - 6; i < name.size(); ++i)
-        name[i] = letters[QRandomGenerator::global()->bounded(int(sizeof letters - 1))];
-    return name;
-}
-
-mode_t currentUmask() {
-    const mode_t mask = ::umask(022);
-    ::umask(mask);
-    return mask;
+    QByteArray temporary = '.' + name + '.';
+    for (int i = 0; i < randomLength; ++i)
+        temporary += letters[QRandomGenerator::global()->bounded(int(sizeof letters - 1))];
+    return temporary;
 }
 
 // A write that the kernel cut short goes on where it stopped; the call after a short write
@@ -87,85 +82,32 @@ bool readAll(int fd, QByteArray& into) {
     }
 }
 
-// The kernel's protected-links rule: in a sticky folder that others may write, only links of
-// the user or of the folder's owner are followed.
-bool mayFollow(const QByteArray& link, const struct stat& linkStat) {
-    struct stat folder {};
-    if (::stat(folderOf(link).constData(), &folder) != 0)
-        return false;
-    const bool shared = (folder.st_mode & S_ISVTX) != 0 && (folder.st_mode & S_IWOTH) != 0;
-    return !shared || linkStat.st_uid == ::geteuid() || linkStat.st_uid == folder.st_uid;
-}
-
-struct Part {
-    QByteArray name;
-    bool fromLink; // the part came out of a symbolic link
-};
-
-void prepend(QList<Part>& rest, const QByteArray& path, bool fromLink) {
-    QList<Part> parts;
-    for (const QByteArray& name : path.split('/')) {
-        if (!name.isEmpty() && name != ".")
-            parts.append({name, fromLink});
-    }
-    rest = parts + rest;
-}
-
-// Resolves every symbolic link in path ourselves, so that each one meets the protected-links
-// rule (the kernel applies it only where the system enables it) and the replacement goes to
-// the file itself. A missing last part is fine unless a link named it. Gives 0 or an errno.
-int resolve(const QByteArray& path, QByteArray& resolved) {
-    QByteArray prefix; // resolved so far, without a trailing "/"
-    if (!path.startsWith('/')) {
-        char cwd[PATH_MAX];
-        if (::getcwd(cwd, sizeof cwd) == nullptr)
-            return errno;
-        prefix = QByteArray(cwd) == "/" ? QByteArray() : QByteArray(cwd);
-    }
-    QList<Part> rest;
-    prepend(rest, path, false);
-    int hops = 0;
-    while (!rest.isEmpty()) {
-        const Part part = rest.takeFirst();
-        if (part.name == "..") {
-            prefix.truncate(std::max<qsizetype>(prefix.lastIndexOf('/'), 0));
+// The names of a file's extended attributes (its ACL among them, as system.posix_acl_access);
+// false when they cannot be listed. A file system without them has none.
+template <typename List> bool attributeNames(List list, QList<QByteArray>& names) {
+    names.clear();
+    for (;;) {
+        const ssize_t size = list(nullptr, 0);
+        if (size < 0)
+            return errno == ENOTSUP;
+        QByteArray buffer(size, Qt::Uninitialized);
+        const ssize_t got = list(buffer.data(), size_t(buffer.size()));
+        if (got < 0 && errno == ERANGE)
             continue;
-        }
-        const QByteArray candidate = prefix + '/' + part.name;
-        struct stat st {};
-        if (::lstat(candidate.constData(), &st) != 0) {
-            if (errno == ENOENT && rest.isEmpty() && !part.fromLink) {
-                resolved = candidate;
-                return 0;
-            }
-            return errno;
-        }
-        if (!S_ISLNK(st.st_mode)) {
-            if (!rest.isEmpty() && !S_ISDIR(st.st_mode))
-                return ENOTDIR;
-            prefix = candidate;
-            continue;
-        }
-        if (++hops > 40)
-            return ELOOP;
-        if (!mayFollow(candidate, st))
-            return EACCES;
-        char buffer[PATH_MAX];
-        const ssize_t length = ::readlink(candidate.constData(), buffer, sizeof buffer);
-        if (length < 0)
-            return errno;
-        if (length == sizeof buffer)
-            return ENAMETOOLONG;
-        const QByteArray target(buffer, length);
-        if (target.startsWith('/'))
-            prefix.clear();
-        prepend(rest, target, true);
+        if (got < 0)
+            return false;
+        for (const QByteArray& name : buffer.left(got).split('\0'))
+            if (!name.isEmpty())
+                names << name;
+        return true;
     }
-    resolved = prefix.isEmpty() ? QByteArrayLiteral("/") : prefix;
-    return 0;
 }
 
 } // namespace
+
+void SafeWrite::setTestHooks(const TestHooks& hooks) {
+    testHooks = hooks;
+}
 
 SafeWrite::~SafeWrite() {
     discard();
@@ -182,21 +124,24 @@ void SafeWrite::discard() {
     if (m_fd >= 0)
         ::close(m_fd);
     m_fd = -1;
-    if (!m_temporary.isEmpty())
-        ::unlink(m_temporary.constData());
+    if (!m_temporary.isEmpty() && m_target.folder() >= 0)
+        ::unlinkat(m_target.folder(), m_temporary.constData(), 0);
     m_temporary.clear();
     m_unnamed = false;
+    if (m_syncFolder >= 0)
+        ::close(m_syncFolder);
+    m_syncFolder = -1;
     m_target.clear();
     m_old.clear();
     m_inPlace = false;
 }
 
-// Names the complete unnamed temporary file beside the target, ready for the rename.
+// Names the complete unnamed temporary file in the target's folder, ready for the rename.
 bool SafeWrite::giveName() {
     const QByteArray descriptor = "/proc/self/fd/" + QByteArray::number(m_fd);
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const QByteArray name = randomTemporaryNameFor(m_target);
-        if (::linkat(AT_FDCWD, descriptor.constData(), AT_FDCWD, name.constData(),
+        const QByteArray name = randomTemporaryNameFor(m_target.name());
+        if (::linkat(AT_FDCWD, descriptor.constData(), m_target.folder(), name.constData(),
                      AT_SYMLINK_FOLLOW) == 0) {
             m_temporary = name;
             m_unnamed = false;
@@ -209,6 +154,147 @@ bool SafeWrite::giveName() {
     return false;
 }
 
+// Removes the named temporary files of this file that killed saves left. One that a running
+// save still writes is locked, and stays.
+void SafeWrite::removeStaleTemporaries() {
+    const int listing = ::openat(m_target.folder(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR* entries = listing >= 0 ? ::fdopendir(listing) : nullptr;
+    if (entries == nullptr) {
+        if (listing >= 0)
+            ::close(listing);
+        return;
+    }
+    QList<QByteArray> stale;
+    while (const dirent* entry = ::readdir(entries)) {
+        if (isTemporaryNameOf(entry->d_name, m_target.name()))
+            stale << QByteArray(entry->d_name);
+    }
+    ::closedir(entries);
+    for (const QByteArray& name : stale) {
+        const int fd = ::openat(m_target.folder(), name.constData(),
+                                O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        struct stat opened {};
+        struct stat named {};
+        if (::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && opened.st_nlink == 1 &&
+            opened.st_uid == ::geteuid() && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+            ::fstatat(m_target.folder(), name.constData(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+            named.st_ino == opened.st_ino && named.st_dev == opened.st_dev)
+            ::unlinkat(m_target.folder(), name.constData(), 0);
+        ::close(fd);
+    }
+}
+
+// The temporary file for a replacement by rename, in the target's folder. A new file is made
+// with 0666, so that the kernel gives it the umask and the folder's default ACL as any new
+// file there; one that replaces a file starts closed to others and gets that file's identity.
+bool SafeWrite::createTemporary(bool exists) {
+    // A temporary file is locked while in use, so that the next save of the file can tell one
+    // a killed save left (named from the start, or killed once named) from one in use.
+    removeStaleTemporaries();
+    const mode_t mode = exists ? 0600 : 0666;
+    if (!testHooks.namedTemporary) {
+        m_fd = ::openat(m_target.folder(), ".", O_TMPFILE | O_RDWR | O_CLOEXEC, mode);
+        if (m_fd >= 0) {
+            m_unnamed = true;
+            if (::flock(m_fd, LOCK_EX) == 0)
+                return true;
+            const int error = errno;
+            ::close(m_fd);
+            m_fd = -1;
+            errno = error;
+            return false;
+        }
+        if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
+            return false;
+    }
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const QByteArray name = randomTemporaryNameFor(m_target.name());
+        const int fd = ::openat(m_target.folder(), name.constData(),
+                                O_CREAT | O_EXCL | O_RDWR | O_NOFOLLOW | O_CLOEXEC, mode);
+        if (fd < 0 && errno == EEXIST)
+            continue;
+        if (fd < 0)
+            return false;
+        struct stat opened {};
+        struct stat named {};
+        const bool locked = ::flock(fd, LOCK_EX) == 0 && ::fstat(fd, &opened) == 0;
+        if (locked &&
+            ::fstatat(m_target.folder(), name.constData(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+            named.st_ino == opened.st_ino && named.st_dev == opened.st_dev) {
+            m_fd = fd;
+            m_temporary = name;
+            return true;
+        }
+        // Another save took it for a stale one between its creation and the lock.
+        const int error = errno;
+        ::close(fd);
+        if (!locked) {
+            ::unlinkat(m_target.folder(), name.constData(), 0);
+            errno = error;
+            return false;
+        }
+    }
+    errno = EEXIST;
+    return false;
+}
+
+// Gives the temporary file the identity of the file it replaces: owner and group, mode, ACL
+// and extended attributes, all checked afterwards. False when any of it cannot be carried.
+bool SafeWrite::carryIdentity(const struct stat& st) {
+    const bool root = ::geteuid() == 0;
+    struct stat made {};
+    if (::fstat(m_fd, &made) != 0)
+        return false;
+    if (made.st_gid != st.st_gid || made.st_uid != st.st_uid) {
+        if (made.st_uid != st.st_uid && !root)
+            return false;
+        if (::fchown(m_fd, root ? st.st_uid : uid_t(-1), st.st_gid) != 0)
+            return false;
+    }
+    if (::fchmod(m_fd, st.st_mode & 07777) != 0)
+        return false;
+
+    // The attributes are read through the old file's own descriptor, the one checked.
+    const int old =
+        ::openat(m_target.folder(), m_target.name().constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+    if (old < 0)
+        return false;
+    const QByteArray oldPath = "/proc/self/fd/" + QByteArray::number(old);
+    struct stat oldNow {};
+    QList<QByteArray> names;
+    bool carried =
+        ::fstat(old, &oldNow) == 0 && oldNow.st_ino == st.st_ino && oldNow.st_dev == st.st_dev &&
+        attributeNames(
+            [&](char* into, size_t size) { return ::listxattr(oldPath.constData(), into, size); },
+            names);
+    for (const QByteArray& name : names) {
+        if (!carried)
+            break;
+        const ssize_t size = ::getxattr(oldPath.constData(), name.constData(), nullptr, 0);
+        QByteArray value(std::max<ssize_t>(size, 0), Qt::Uninitialized);
+        carried =
+            size >= 0 &&
+            ::getxattr(oldPath.constData(), name.constData(), value.data(), size_t(value.size())) ==
+                size &&
+            ::fsetxattr(m_fd, name.constData(), value.constData(), size_t(value.size()), 0) == 0;
+    }
+    ::close(old);
+    // What the new file got on its own and the old one lacked (an ACL from the folder's
+    // default ACL) goes.
+    QList<QByteArray> madeNames;
+    carried = carried && attributeNames([&](char* into,
+                                            size_t size) { return ::flistxattr(m_fd, into, size); },
+                                        madeNames);
+    for (const QByteArray& name : madeNames) {
+        if (carried && !names.contains(name))
+            carried = ::fremovexattr(m_fd, name.constData()) == 0;
+    }
+    return carried && ::fstat(m_fd, &made) == 0 && made.st_mode == st.st_mode &&
+           made.st_uid == st.st_uid && made.st_gid == st.st_gid;
+}
+
 bool SafeWrite::begin(const QString& path) {
     discard();
     m_error = 0;
@@ -216,65 +302,59 @@ bool SafeWrite::begin(const QString& path) {
     if (path.isEmpty())
         return fail(Stage::Open, ENOENT);
 
-    QByteArray current;
-    if (const int error = resolve(QFile::encodeName(path), current); error != 0)
+    if (const int error = m_target.resolve(QFile::encodeName(path)); error != 0)
         return fail(Stage::Open, error);
-    struct stat st {};
-    const bool exists = ::lstat(current.constData(), &st) == 0;
-    if (!exists && errno != ENOENT)
-        return fail(Stage::Open, errno);
+    step("resolved");
+    const bool exists = m_target.exists();
+    const struct stat st = m_target.status();
     if (exists) {
         if (!S_ISREG(st.st_mode))
-            return fail(Stage::Open, S_ISDIR(st.st_mode) ? EISDIR : EINVAL);
-        if (::faccessat(AT_FDCWD, current.constData(), W_OK, AT_EACCESS) != 0)
+            return fail(Stage::Open, EINVAL);
+        if (::faccessat(m_target.folder(), m_target.name().constData(), W_OK,
+                        AT_EACCESS | AT_SYMLINK_NOFOLLOW) != 0)
             return fail(Stage::Open, errno);
     }
-    m_target = current;
 
-    const bool ownSingleName = !exists || (st.st_nlink == 1 && st.st_uid == ::geteuid());
-    if (ownSingleName) {
-        // Unnamed until it is complete, so that a save killed while it writes leaves nothing.
-        QByteArray temporary;
-        int fd = ::open(folderOf(current).constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
-        if (fd < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) {
-            temporary = temporaryNameFor(current);
-            fd = ::mkostemp(temporary.data(), O_CLOEXEC);
-        }
-        if (fd >= 0) {
-            m_fd = fd;
-            m_temporary = temporary;
-            m_unnamed = temporary.isEmpty();
-            const mode_t mode = exists ? (st.st_mode & 07777) : (0666 & ~currentUmask());
-            if (::fchmod(fd, mode) != 0)
-                return fail(Stage::Open, errno);
-            struct stat made {};
-            // A group that cannot be kept makes this a write in place.
-            if (!exists || (::fstat(fd, &made) == 0 && made.st_gid == st.st_gid) ||
-                ::fchown(fd, uid_t(-1), st.st_gid) == 0)
+    const bool byRename =
+        !exists || (st.st_nlink == 1 && (st.st_uid == ::geteuid() || ::geteuid() == 0));
+    if (byRename) {
+        // The folder's sync makes the rename last; a folder that cannot be opened to sync
+        // has the file written in place.
+        m_syncFolder = ::openat(m_target.folder(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (m_syncFolder < 0 && (!exists || (errno != EACCES && errno != EPERM)))
+            return fail(Stage::Open, errno);
+        if (m_syncFolder >= 0 && createTemporary(exists)) {
+            step("created");
+            if (!exists || carryIdentity(st))
                 return true;
-            ::close(m_fd);
-            m_fd = -1;
-            ::unlink(m_temporary.constData());
-            m_temporary.clear();
-        } else if (!exists || (errno != EACCES && errno != EPERM)) {
+        } else if (m_syncFolder >= 0 && (!exists || (errno != EACCES && errno != EPERM))) {
             return fail(Stage::Open, errno);
         }
+        // In place after all: what it made goes.
+        if (m_fd >= 0)
+            ::close(m_fd);
+        m_fd = -1;
+        if (!m_temporary.isEmpty() &&
+            ::unlinkat(m_target.folder(), m_temporary.constData(), 0) != 0)
+            return fail(Stage::Open, errno);
+        m_temporary.clear();
+        m_unnamed = false;
     }
 
     // In place: the old content is read first, so that a failed write can put it back.
-    const int fd = ::open(current.constData(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    const int fd = ::openat(m_target.folder(), m_target.name().constData(),
+                            O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
-        return fail(Stage::Open, errno);
+        return fail(Stage::Open, errno == ELOOP ? EACCES : errno);
     m_fd = fd;
-    struct stat opened {};
-    if (::fstat(fd, &opened) != 0)
+    if (::fstat(fd, &m_opened) != 0)
         return fail(Stage::Open, errno);
-    if (!S_ISREG(opened.st_mode) || opened.st_ino != st.st_ino || opened.st_dev != st.st_dev)
+    if (!S_ISREG(m_opened.st_mode) || m_opened.st_ino != st.st_ino || m_opened.st_dev != st.st_dev)
         return fail(Stage::Open, EINVAL);
     if (!readAll(fd, m_old))
         return fail(Stage::Open, errno);
     m_inPlace = true;
-    m_target = current;
+    step("opened");
     return true;
 }
 
@@ -290,33 +370,47 @@ bool SafeWrite::commit(QByteArrayView bytes) {
 bool SafeWrite::commitByRename(QByteArrayView bytes) {
     if (!writeAll(m_fd, bytes) || ::fsync(m_fd) != 0)
         return fail(Stage::Write, errno);
+    step("written");
     if (m_unnamed && !giveName())
         return fail(Stage::Write, errno);
+    step("named");
     const int fd = m_fd;
     m_fd = -1;
     if (::close(fd) != 0)
         return fail(Stage::Write, errno);
-    if (::rename(m_temporary.constData(), m_target.constData()) != 0)
+    if (::renameat(m_target.folder(), m_temporary.constData(), m_target.folder(),
+                   m_target.name().constData()) != 0)
         return fail(Stage::Write, errno);
     m_temporary.clear();
-    // The new name lasts once the folder is synced too; the content already does.
-    const int folder = ::open(folderOf(m_target).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folder >= 0) {
-        ::fsync(folder);
-        ::close(folder);
-    }
+    step("renamed");
+    // The new name lasts once the folder is synced too; the content already does. A failing
+    // sync is reported, though the new content is in place by now.
+    if (::fsync(m_syncFolder) != 0)
+        return fail(Stage::Write, errno);
     return true;
 }
 
 bool SafeWrite::commitInPlace(QByteArrayView bytes) {
-    if (writeAll(m_fd, bytes, 0) && ::ftruncate(m_fd, static_cast<off_t>(bytes.size())) == 0 &&
-        ::fsync(m_fd) == 0)
+    if (const int error = m_journal.keep(m_target, m_opened, m_old, bytes); error != 0)
+        return fail(Stage::Write, error);
+    step("journaled");
+    bool written = writeAll(m_fd, bytes, 0);
+    if (written)
+        step("written");
+    written =
+        written && ::ftruncate(m_fd, static_cast<off_t>(bytes.size())) == 0 && ::fsync(m_fd) == 0;
+    if (written) {
+        step("synced");
+        // A journal that cannot be removed is dropped at the next start: the file is whole.
+        m_journal.remove();
         return true;
+    }
     const int error = errno;
-    // The old bytes fit where they were, so putting them back needs no new room.
-    writeAll(m_fd, m_old, 0);
-    ::ftruncate(m_fd, static_cast<off_t>(m_old.size()));
-    ::fsync(m_fd);
+    // The old bytes fit where they were, so putting them back needs no new room. Where even
+    // that fails, the journal stays for the next start to roll the file back.
+    if (writeAll(m_fd, m_old, 0) && ::ftruncate(m_fd, static_cast<off_t>(m_old.size())) == 0 &&
+        ::fsync(m_fd) == 0)
+        m_journal.remove();
     return fail(Stage::Write, error);
 }
 

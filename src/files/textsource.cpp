@@ -1,6 +1,7 @@
 #include "textsource.h"
 
 #include "itemlimits.h"
+#include "resolvedpath.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -35,20 +36,21 @@ bool TextSource::open(const QString& path) {
         m_error = ENOENT;
         return false;
     }
-    // The type is checked before opening too, so that a device is not even opened.
-    const QByteArray name = QFile::encodeName(path);
-    struct stat before {};
-    if (::stat(name.constData(), &before) != 0) {
-        m_error = errno;
+    // Resolved on folder descriptors as a save is, and the type checked before opening too,
+    // so that a device is not even opened.
+    ResolvedPath where;
+    if (const int error = where.resolve(QFile::encodeName(path)); error != 0 || !where.exists()) {
+        m_error = error == EISDIR ? EINVAL : error != 0 ? error : ENOENT;
         return false;
     }
-    if (!S_ISREG(before.st_mode)) {
+    if (!S_ISREG(where.status().st_mode)) {
         m_error = EINVAL;
         return false;
     }
-    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    const int fd = ::openat(where.folder(), where.name().constData(),
+                            O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) {
-        m_error = errno;
+        m_error = errno == ELOOP ? EINVAL : errno;
         return false;
     }
     struct stat st {};

@@ -1,7 +1,11 @@
 #pragma once
 
-#include <QHash>
+#include "itemtext.h"
+
+#include <cstdint>
+#include <optional>
 #include <QString>
+#include <vector>
 
 namespace quorvane {
 
@@ -9,10 +13,12 @@ class ListStore;
 
 // The items of a list by their case-folded text: how many items hold each, and the first row
 // that does. A list that is searched again and again keeps one, so that a search for a text
-// it lacks, or holds once, touches no item.
+// it lacks, or holds once, touches at most one item.
 //
-// Counts follow every change. First rows follow adds at the end only; after any other edit
-// rowsKnown() is false and the index must be built anew before it can name a row.
+// It keeps no text of its own: each entry is the hash of a folded text with its count and
+// first row, and a hit is confirmed against the item at that row. First rows follow adds at
+// the end only; after any other edit rowsKnown() is false and the index must be built anew
+// before it can answer.
 class FoldedIndex {
 public:
     struct Entry {
@@ -22,16 +28,28 @@ public:
 
     explicit FoldedIndex(const ListStore& items);
 
-    void added(const QString& text, int row, bool atEnd);
-    void removed(const QString& text);
+    void added(ItemText text, int row, bool atEnd);
+    void removed() { m_rowsKnown = false; }
     bool rowsKnown() const { return m_rowsKnown; }
 
-    // The entry of a case-folded text, or nullptr when no item holds it.
-    const Entry* find(const QString& folded) const;
+    // The entry of the items equal to text ignoring case; none when no item holds it.
+    std::optional<Entry> find(ItemText text) const;
 
 private:
-    QHash<QString, Entry> m_entries;
+    struct Slot {
+        std::uint64_t hash = 0;
+        int count = 0; // 0: free
+        int firstRow = -1;
+    };
+    std::uint64_t hashOf(ItemText text) const;
+    void grow();
+    Slot* slotFor(std::uint64_t hash, ItemText text);
+
+    const ListStore& m_items;
+    std::vector<Slot> m_slots;
+    std::size_t m_used = 0;
     bool m_rowsKnown = true;
+    mutable QString m_folded; // room for a text that is not ASCII, folded
 };
 
 } // namespace quorvane

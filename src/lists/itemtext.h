@@ -12,9 +12,11 @@ namespace quorvane {
 class ItemText {
 public:
     constexpr ItemText() = default;
-    constexpr ItemText(QLatin1StringView text)
+    // ascii: known to hold ASCII only.
+    constexpr ItemText(QLatin1StringView text, bool ascii = false)
         : m_data(text.data())
-        , m_size(text.size()) {}
+        , m_size(text.size())
+        , m_ascii(ascii) {}
     constexpr ItemText(QStringView text)
         : m_data(text.utf16())
         , m_size(text.size())
@@ -26,6 +28,8 @@ public:
     constexpr qsizetype size() const { return m_size; }
     constexpr bool isEmpty() const { return m_size == 0; }
     constexpr bool isWide() const { return m_wide; }
+    // True only where the list knows that every character is ASCII (false: not known).
+    constexpr bool isAscii() const { return m_ascii; }
     QLatin1StringView latin1() const { return {static_cast<const char*>(m_data), m_size}; }
     QStringView utf16() const { return {static_cast<const char16_t*>(m_data), m_size}; }
     char16_t at(qsizetype i) const {
@@ -56,6 +60,7 @@ private:
     const void* m_data = nullptr;
     qsizetype m_size = 0;
     bool m_wide = false;
+    bool m_ascii = false;
 };
 
 } // namespace quorvane

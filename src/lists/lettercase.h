@@ -2,13 +2,17 @@
 
 #include "itemtext.h"
 
+#include <algorithm>
 #include <array>
+#include <QList>
 #include <QString>
+#include <QVarLengthArray>
 
 namespace quorvane {
 
 // Where a rule ignores letter case, it means simple Unicode case folding, the same for every
-// user and locale. These are the only places that say how.
+// user and locale; the search also finds what lower-casing finds. These are the only places
+// that say how.
 
 // The key under which texts that are equal ignoring case meet.
 inline QString foldedCase(const QString& text) {
@@ -65,8 +69,54 @@ inline bool sortsBefore(ItemText a, ItemText b) {
     return compareIgnoringCase(a, b) < 0;
 }
 
+namespace detail {
+inline bool isAscii(QStringView text) {
+    for (const QChar c : text) {
+        if (c.unicode() > 0x7f)
+            return false;
+    }
+    return true;
+}
+
+// Each character lower-cased alone (Unicode's simple mapping). Qt knows only the full mapping of
+// the dotted capital I ("i" and a combining dot), and QChar::toLower() leaves it as it is; it is
+// the one character whose full lower case is longer.
+inline QList<uint> simpleLowerCase(QStringView text) {
+    QList<uint> lower = text.toUcs4();
+    for (uint& c : lower)
+        c = c == 0x130 ? uint(u'i') : QChar::toLower(c);
+    return lower;
+}
+} // namespace detail
+
+// The search of a list: part is found where the case-folded text holds the case-folded part, or
+// the lower-cased text holds the lower-cased part. Folding alone misses what lower-casing finds
+// ("i" in "İstanbul": the dotted capital I folds to itself but lowers to "i"); lower-casing alone
+// misses what folding finds ("ς" in "ΟΔΟΣ"). In ASCII the two agree.
 inline bool containsIgnoringCase(QStringView text, QStringView part) {
-    return text.contains(part, Qt::CaseInsensitive);
+    if (text.contains(part, Qt::CaseInsensitive))
+        return true;
+    if (detail::isAscii(text) && detail::isAscii(part))
+        return false;
+    const QList<uint> lowerText = detail::simpleLowerCase(text);
+    const QList<uint> lowerPart = detail::simpleLowerCase(part);
+    return std::search(lowerText.cbegin(), lowerText.cend(), lowerPart.cbegin(),
+                       lowerPart.cend()) != lowerText.cend();
+}
+
+// The same for a text in place; an 8-bit one is widened on the stack, so that both widths
+// match exactly alike.
+inline bool containsIgnoringCase(const QString& text, QStringView part) {
+    return containsIgnoringCase(QStringView(text), part);
+}
+
+inline bool containsIgnoringCase(ItemText text, QStringView part) {
+    if (text.isWide())
+        return containsIgnoringCase(text.utf16(), part);
+    QVarLengthArray<char16_t, 512> wide(text.size());
+    const auto* from = reinterpret_cast<const uchar*>(text.latin1().data());
+    std::copy(from, from + text.size(), wide.data());
+    return containsIgnoringCase(QStringView(wide.data(), wide.size()), part);
 }
 
 // Where part first stands in text at or after from, ignoring case; -1 where it does not.

@@ -7,8 +7,10 @@
 #include <algorithm>
 #include <functional>
 #include <QList>
+#include <QMimeData>
 #include <QString>
 #include <QStringList>
+#include <vector>
 
 namespace quorvane {
 
@@ -18,6 +20,7 @@ class Form;
 // list holds at most MaxCount items. Operations that name an item outside the list throw
 // Failure and change nothing; List(i) outside the list yields the empty text.
 class ListBox : public Control {
+    Q_OBJECT
 public:
     using Index = qint16;
     static constexpr ControlKind Kind = ControlKind::ListBox;
@@ -56,17 +59,17 @@ public:
         }
     }
     // Hands visit the text of each row from to to - 1 in order, in place where the list keeps
-    // its texts (past the end: empty texts). Every view handed out stays valid until the call
-    // returns. Search, sort, duplicate checks and saves read a list this way without a string
-    // per item.
-    using TextVisitor = std::function<void(ItemText text)>;
+    // its texts (past the end: empty texts), in stretches as they are stored. Every view handed
+    // out stays valid until the call returns. Search, sort, duplicate checks and saves read a
+    // list this way without a string or a call per item.
+    using TextVisitor = std::function<void(const ItemText* first, const ItemText* last)>;
     virtual void visitTexts(Index from, Index to, const TextVisitor& visit) const {
         QStringList texts;
         texts.reserve(std::max(0, to - from));
         for (int i = from; i < to; ++i)
             texts.append(List(static_cast<Index>(i)));
-        for (const QString& text : texts)
-            visit(text);
+        std::vector<ItemText> views(texts.cbegin(), texts.cend());
+        visit(views.data(), views.data() + views.size());
     }
     virtual Index ListIndex() const = 0;
     virtual void setListIndex(Index i) = 0;
@@ -74,6 +77,15 @@ public:
     virtual void setSelected(Index i, bool selected) = 0;
     // On a full list AddItem throws Failure(ListFull) and adds nothing.
     virtual void AddItem(const QString& item) = 0;
+    // AddItem of a text in place (a line of a file being read, say): a list that keeps its
+    // texts in a store of its own copies the characters and makes no string.
+    virtual void addItemText(ItemText item) { AddItem(item.toString()); }
+    // addItemText for each, in order, in one step: on a list that has no room for all of them,
+    // those that fit are added and the call throws Failure(ListFull).
+    virtual void addItemTexts(const ItemText* first, const ItemText* last) {
+        for (; first != last; ++first)
+            addItemText(*first);
+    }
     virtual void RemoveItem(Index i) = 0;
     virtual void Clear() = 0;
     virtual QString Text() const = 0;
@@ -107,17 +119,20 @@ public:
     virtual ListSnapshot snapshot() const;
     virtual void restore(const ListSnapshot& state);
 
-    // Raised when the current item becomes a different item, inside the change that did it.
-    void setClickHandler(std::function<void()> handler) { m_click = std::move(handler); }
+signals:
+    // The current item became a different item; raised inside the change that did it.
+    void Click();
+    void DblClick();
+    // A key released on the list, by its virtual-key code (46 for Delete).
+    void KeyUp(int KeyCode, Qt::KeyboardModifiers Shift);
+    // A drag starts from a list that starts drags by itself: what a listener puts into Data is
+    // what the drag carries.
+    void OLEStartDrag(QMimeData* Data);
+    // A drag was dropped on a list that takes drops.
+    void OLEDragDrop(const QMimeData* Data);
 
 protected:
-    void raiseClick() {
-        if (m_click)
-            m_click();
-    }
-
-private:
-    std::function<void()> m_click;
+    void raiseClick() { emit Click(); }
 };
 
 } // namespace quorvane

@@ -10,6 +10,11 @@ namespace quorvane {
 class ListListener {
 public:
     virtual void rowInserted(int row) = 0;
+    // count rows added together at first and after it.
+    virtual void rowsInserted(int first, int count) {
+        for (int k = 0; k < count; ++k)
+            rowInserted(first + k);
+    }
     // Rows as they were before, in ascending order.
     virtual void rowsRemoved(const QList<qint16>& ascendingRows) = 0;
     virtual void cleared() = 0;

@@ -3,27 +3,151 @@
 #include "lettercase.h"
 
 #include <algorithm>
+#include <memory>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace quorvane {
 
 namespace {
 
-bool fitsEightBits(QStringView text) {
-    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x100; });
+// Every code unit or-ed together: below 0x80 for ASCII, below 0x100 where 8 bits hold it.
+unsigned unitsOred(ItemText text) {
+    unsigned all = 0;
+    const qsizetype n = text.size();
+    if (text.isWide()) {
+        const char16_t* p = text.utf16().utf16();
+        for (qsizetype i = 0; i < n; ++i)
+            all |= p[i];
+    } else {
+        const auto* p = reinterpret_cast<const uchar*>(text.latin1().data());
+        for (qsizetype i = 0; i < n; ++i)
+            all |= p[i];
+    }
+    return all;
 }
+
+// Copies count UTF-16 units to 8 bits each and returns all of them or-ed together, or a value
+// as far below 0x80 and 0x100 as that: the copy holds the text only where it is below 0x100.
+unsigned narrowingCopy(const char16_t* in, qsizetype count, char* out) {
+#ifdef __SSE2__
+    if (count >= 8) {
+        // Eight at a time, the last eight overlapping the ones before.
+        __m128i all = _mm_setzero_si128();
+        for (qsizetype i = 0;; i += 8) {
+            i = std::min(i, count - 8);
+            const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
+            all = _mm_or_si128(all, units);
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(units, units));
+            if (i == count - 8)
+                break;
+        }
+        // Only whether bits above 7 or 8 are set matters.
+        const auto none = [&](short bits) {
+            const __m128i high = _mm_and_si128(all, _mm_set1_epi16(bits));
+            return _mm_movemask_epi8(_mm_cmpeq_epi16(high, _mm_setzero_si128())) == 0xFFFF;
+        };
+        return none(static_cast<short>(0xFF80))   ? 0
+               : none(static_cast<short>(0xFF00)) ? 0x80
+                                                  : 0x100;
+    }
+#endif
+    unsigned all = 0;
+    for (qsizetype i = 0; i < count; ++i) {
+        all |= in[i];
+        out[i] = static_cast<char>(in[i]);
+    }
+    return all;
+}
+
+// A run's characters: like a vector, but room made for an item is not filled first, as the
+// item's characters are copied into it at once.
+template <class C> class Chars {
+public:
+    Chars() = default;
+    Chars(const Chars& other) { assign(other.m_data.get(), other.m_data.get() + other.m_size); }
+    Chars& operator=(const Chars& other) {
+        if (this != &other)
+            assign(other.m_data.get(), other.m_data.get() + other.m_size);
+        return *this;
+    }
+    Chars(Chars&&) noexcept = default;
+
+    // Room for count more characters at the end, not yet counted in size().
+    C* reserveMore(std::size_t count) {
+        if (m_size + count > m_capacity)
+            regrow(2 * m_capacity, m_size + count);
+        return m_data.get() + m_size;
+    }
+    void grow(std::size_t count) { m_size += count; }
+    Chars& operator=(Chars&&) noexcept = default;
+
+    std::size_t size() const { return m_size; }
+    std::size_t capacity() const { return m_capacity; }
+    C* data() { return m_data.get(); }
+    const C* data() const { return m_data.get(); }
+
+    // Room for count characters at offset, the later ones moved up; returns where it is.
+    C* open(std::size_t offset, std::size_t count) {
+        if (m_size + count > m_capacity)
+            regrow(std::max(m_size + count, 2 * m_capacity), m_size + count);
+        C* at = m_data.get() + offset;
+        std::copy_backward(at, m_data.get() + m_size, m_data.get() + m_size + count);
+        m_size += count;
+        return at;
+    }
+    template <class It> void assign(It first, It last) {
+        const auto count = static_cast<std::size_t>(last - first);
+        m_data.reset(count > 0 ? new C[count] : nullptr);
+        std::copy(first, last, m_data.get());
+        m_size = m_capacity = count;
+    }
+    void truncate(std::size_t size) { m_size = std::min(m_size, size); }
+    void shrink() {
+        if (m_capacity > m_size)
+            regrow(m_size, m_size);
+    }
+    void release() {
+        m_data.reset();
+        m_size = m_capacity = 0;
+    }
+
+private:
+    void regrow(std::size_t capacity, std::size_t atLeast) {
+        capacity = std::max(capacity, atLeast);
+        std::unique_ptr<C[]> grown(capacity > 0 ? new C[capacity] : nullptr);
+        std::copy(m_data.get(), m_data.get() + m_size, grown.get());
+        m_data = std::move(grown);
+        m_capacity = capacity;
+    }
+
+    std::unique_ptr<C[]> m_data;
+    std::size_t m_size = 0;
+    std::size_t m_capacity = 0;
+};
 
 } // namespace
 
 struct ListStore::Run {
+    Run() {
+        ends.reserve(MaxRun);
+        selected.reserve(MaxRun);
+    }
+
     // One of the two holds the texts, one after another: narrow while wide is false.
-    std::vector<char> narrow;
-    std::vector<char16_t> wideChars;
+    Chars<char> narrow;
+    Chars<char16_t> wideChars;
     bool wide = false;
+    // Every character below 0x80 (kept through removals only while it stays true anyway).
+    bool ascii = true;
     // Where each item's text ends, in characters from the start of the buffer.
     std::vector<quint32> ends;
     std::vector<quint8> selected;
 
     int size() const { return static_cast<int>(ends.size()); }
+    std::size_t characters() const { return wide ? wideChars.size() : narrow.size(); }
     quint32 begin(int i) const { return i == 0 ? 0 : ends[static_cast<std::size_t>(i - 1)]; }
     quint32 end(int i) const { return ends[static_cast<std::size_t>(i)]; }
 
@@ -32,7 +156,7 @@ struct ListStore::Run {
         const qsizetype size = end(i) - from;
         if (wide)
             return QStringView(wideChars.data() + from, size);
-        return QLatin1StringView(narrow.data() + from, size);
+        return ItemText(QLatin1StringView(narrow.data() + from, size), ascii);
     }
 
     std::size_t bytes() const {
@@ -41,41 +165,63 @@ struct ListStore::Run {
     }
 
     void widen() {
-        wideChars.assign(narrow.begin(), narrow.end());
-        for (char16_t& c : wideChars)
-            c = static_cast<uchar>(c);
-        std::vector<char>().swap(narrow);
+        const auto* from = reinterpret_cast<const uchar*>(narrow.data());
+        wideChars.assign(from, from + narrow.size());
+        narrow.release();
         wide = true;
     }
 
-    // Makes room for size characters at offset and returns where they go.
-    template <class C> C* open(std::vector<C>& buffer, quint32 offset, qsizetype size) {
-        buffer.insert(buffer.begin() + offset, static_cast<std::size_t>(size), C{});
-        return buffer.data() + offset;
+    // Appending a UTF-16 text to an 8-bit run, in one pass: false, with nothing changed, when
+    // the text does not fit in 8 bits.
+    bool appendNarrowed(ItemText text) {
+        const auto size = static_cast<std::size_t>(text.size());
+        char* to = narrow.reserveMore(size);
+        const unsigned units = narrowingCopy(text.utf16().utf16(), text.size(), to);
+        if (units >= 0x100)
+            return false;
+        if (units >= 0x80)
+            ascii = false;
+        narrow.grow(size);
+        ends.push_back(static_cast<quint32>(narrow.size()));
+        selected.push_back(0);
+        return true;
     }
 
     void insert(int at, ItemText text) {
-        if (!wide && text.isWide() && !fitsEightBits(text.utf16()))
+        if (!wide && text.isWide() && at == this->size() && appendNarrowed(text))
+            return;
+        const unsigned units = text.isAscii() ? 0 : unitsOred(text);
+        if (units >= 0x80)
+            ascii = false;
+        if (!wide && units >= 0x100)
             widen();
         const quint32 offset = begin(at);
         const qsizetype size = text.size();
         if (wide) {
-            char16_t* to = open(wideChars, offset, size);
+            char16_t* to = wideChars.open(offset, static_cast<std::size_t>(size));
             if (text.isWide())
                 std::copy_n(text.utf16().utf16(), size, to);
             else
                 std::copy_n(reinterpret_cast<const uchar*>(text.latin1().data()), size, to);
         } else {
-            char* to = open(narrow, offset, size);
-            if (text.isWide())
-                std::transform(text.utf16().begin(), text.utf16().end(), to,
-                               [](QChar c) { return static_cast<char>(c.unicode()); });
-            else
+            char* to = narrow.open(offset, static_cast<std::size_t>(size));
+            if (text.isWide()) {
+                const char16_t* from = text.utf16().utf16();
+                for (qsizetype i = 0; i < size; ++i)
+                    to[i] = static_cast<char>(from[i]);
+            } else {
                 std::copy_n(text.latin1().data(), size, to);
+            }
+        }
+        const auto added = static_cast<quint32>(size);
+        if (at == this->size()) {
+            ends.push_back(offset + added);
+            selected.push_back(0);
+            return;
         }
         ends.insert(ends.begin() + at, offset);
         for (auto e = ends.begin() + at; e != ends.end(); ++e)
-            *e += static_cast<quint32>(size);
+            *e += added;
         selected.insert(selected.begin() + at, 0);
     }
 
@@ -85,11 +231,11 @@ struct ListStore::Run {
         tail.wide = wide;
         const quint32 offset = begin(from);
         if (wide) {
-            tail.wideChars.assign(wideChars.begin() + offset, wideChars.end());
-            wideChars.resize(offset);
+            tail.wideChars.assign(wideChars.data() + offset, wideChars.data() + wideChars.size());
+            wideChars.truncate(offset);
         } else {
-            tail.narrow.assign(narrow.begin() + offset, narrow.end());
-            narrow.resize(offset);
+            tail.narrow.assign(narrow.data() + offset, narrow.data() + narrow.size());
+            narrow.truncate(offset);
         }
         tail.ends.assign(ends.begin() + from, ends.end());
         for (quint32& e : tail.ends)
@@ -102,8 +248,8 @@ struct ListStore::Run {
 
     // A run that will not grow gives back what its buffers hold in reserve.
     void seal() {
-        narrow.shrink_to_fit();
-        wideChars.shrink_to_fit();
+        narrow.shrink();
+        wideChars.shrink();
         ends.shrink_to_fit();
         selected.shrink_to_fit();
     }
@@ -120,9 +266,9 @@ struct ListStore::Run {
                 const quint32 length = stop - read;
                 if (write != read) {
                     if (wide)
-                        std::copy_n(wideChars.begin() + read, length, wideChars.begin() + write);
+                        std::copy_n(wideChars.data() + read, length, wideChars.data() + write);
                     else
-                        std::copy_n(narrow.begin() + read, length, narrow.begin() + write);
+                        std::copy_n(narrow.data() + read, length, narrow.data() + write);
                 }
                 write += length;
                 ends[kept] = write;
@@ -132,9 +278,9 @@ struct ListStore::Run {
             read = stop;
         }
         if (wide)
-            wideChars.resize(write);
+            wideChars.truncate(write);
         else
-            narrow.resize(write);
+            narrow.truncate(write);
         ends.resize(kept);
         selected.resize(kept);
     }
@@ -157,24 +303,40 @@ ListStore::~ListStore() = default;
 // Routines read rows in order, so the walk goes on from the run of the last read: a pass
 // over the whole list then visits each run once instead of once for every row.
 ListStore::Place ListStore::locate(int row) const {
-    std::size_t run = 0;
-    int first = 0;
-    if (row >= m_lastFirst && m_lastRun < m_runs.size()) {
-        run = m_lastRun;
-        first = m_lastFirst;
+    if (m_lastRun < m_runs.size() && row >= m_lastFirst) {
+        std::size_t run = m_lastRun;
+        int first = m_lastFirst;
+        for (int step = 0; step < 2 && run < m_runs.size(); ++step) {
+            if (row - first < m_runs[run]->size()) {
+                m_lastRun = run;
+                m_lastFirst = first;
+                return {run, row - first};
+            }
+            first += m_runs[run]->size();
+            ++run;
+        }
     }
-    while (row - first >= m_runs[run]->size()) {
-        first += m_runs[run]->size();
-        ++run;
+    // Elsewhere (a search's hit, say): a binary search over where each run begins.
+    if (!m_firstsKnown) {
+        m_firsts.resize(m_runs.size());
+        int first = 0;
+        for (std::size_t r = 0; r < m_runs.size(); ++r) {
+            m_firsts[r] = first;
+            first += m_runs[r]->size();
+        }
+        m_firstsKnown = true;
     }
+    const auto after = std::upper_bound(m_firsts.begin(), m_firsts.end(), row);
+    const auto run = static_cast<std::size_t>(after - m_firsts.begin() - 1);
     m_lastRun = run;
-    m_lastFirst = first;
-    return {run, row - first};
+    m_lastFirst = m_firsts[run];
+    return {run, row - m_lastFirst};
 }
 
 void ListStore::forgetLastRead() {
     m_lastRun = 0;
     m_lastFirst = 0;
+    m_firstsKnown = false;
 }
 
 ListStore::Run& ListStore::writable(std::size_t run) {
@@ -187,6 +349,17 @@ ListStore::Run& ListStore::writable(std::size_t run) {
 
 QString ListStore::at(int row) const {
     return text(row).toString();
+}
+
+QString ListStore::prefix(int row, qsizetype maxLength) const {
+    const ItemText whole = text(row);
+    if (whole.size() <= maxLength)
+        return whole.toString();
+    qsizetype length = maxLength;
+    if (length > 0 && whole.isWide() && QChar::isHighSurrogate(whole.at(length - 1)))
+        --length;
+    return whole.isWide() ? whole.utf16().first(length).toString()
+                          : QString(whole.latin1().first(length));
 }
 
 ItemText ListStore::text(int row) const {
@@ -216,20 +389,24 @@ int ListStore::insertAt(std::size_t run, int offset, ItemText text) {
     int row = offset;
     for (std::size_t r = 0; r < run; ++r)
         row += m_runs[r]->size();
-    if (target.size() > MaxRun) {
+    if (target.size() > MaxRun ||
+        (target.characters() > 2 * MaxRunCharacters && target.size() > 1)) {
         // Split in halves, so that the next adds to either part move few items.
-        auto tail = std::make_shared<Run>(target.splitOff(MaxRun / 2));
+        auto tail = std::make_shared<Run>(target.splitOff(target.size() / 2));
         m_runs.insert(m_runs.begin() + static_cast<std::ptrdiff_t>(run) + 1, std::move(tail));
     }
     return row;
 }
 
+// Moves no item, so where the runs begin stays known.
 int ListStore::append(ItemText text) {
-    forgetLastRead();
-    if (m_runs.empty() || m_runs.back()->size() >= MaxRun) {
+    if (m_runs.empty() || m_runs.back()->size() >= MaxRun ||
+        m_runs.back()->characters() >= MaxRunCharacters) {
         if (!m_runs.empty() && m_runs.back().use_count() == 1)
             writable(m_runs.size() - 1).seal();
         m_runs.push_back(std::make_shared<Run>());
+        if (m_firstsKnown)
+            m_firsts.push_back(m_count);
     }
     Run& last = writable(m_runs.size() - 1);
     last.insert(last.size(), text);
@@ -299,18 +476,20 @@ QStringList ListStore::texts() const {
     return out;
 }
 
-void ListStore::visit(int first, int last, const std::function<void(ItemText)>& visit) const {
+void ListStore::visit(int first, int last, const Visitor& visit) const {
     if (first >= last)
         return;
     const Place start = locate(first);
     int offset = start.offset;
     int left = last - first;
+    ItemText views[MaxRun];
     for (std::size_t r = start.run; left > 0; ++r, offset = 0) {
         const Run& run = *m_runs[r];
         const int end = std::min(run.size(), offset + left);
         left -= end - offset;
         for (int i = offset; i < end; ++i)
-            visit(run.text(i));
+            views[i - offset] = run.text(i);
+        visit(views, views + (end - offset));
     }
 }
 

@@ -29,6 +29,9 @@ class ListStore {
 
 public:
     static constexpr int MaxRun = 1024;
+    // A run also ends once its texts hold this many characters, so that long items never make
+    // one buffer that is slow to grow or to copy.
+    static constexpr std::size_t MaxRunCharacters = std::size_t(1) << 20;
 
     // The items and their selection flags at one moment.
     class Snapshot {
@@ -64,6 +67,8 @@ public:
     int count() const { return m_count; }
     // Rows must be valid.
     QString at(int row) const;
+    // The first characters of the text, at most maxLength (a pair of surrogates kept whole).
+    QString prefix(int row, qsizetype maxLength) const;
     // The text in place: valid until the store next changes.
     ItemText text(int row) const;
     bool isSelected(int row) const;
@@ -78,9 +83,10 @@ public:
     void clear();
 
     QStringList texts() const;
-    // Hands visit the texts of rows first to last - 1 in order, in place; the rows must be
-    // valid. Each view stays valid until the store next changes.
-    void visit(int first, int last, const std::function<void(ItemText)>& visit) const;
+    // Hands visit the texts of rows first to last - 1 in order, in place, a run's stretch at
+    // a time; the rows must be valid. Each view stays valid until the store next changes.
+    using Visitor = std::function<void(const ItemText* first, const ItemText* last)>;
+    void visit(int first, int last, const Visitor& visit) const;
 
     Snapshot snapshot() const;
     // Puts back the items and flags of a snapshot; shares its runs until they change.
@@ -102,6 +108,9 @@ private:
     // Where the last read found its row: the run and the row of its first item.
     mutable std::size_t m_lastRun = 0;
     mutable int m_lastFirst = 0;
+    // The row of the first item of each run, while no change has moved them.
+    mutable std::vector<int> m_firsts;
+    mutable bool m_firstsKnown = false;
 };
 
 } // namespace quorvane

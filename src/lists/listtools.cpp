@@ -42,22 +42,26 @@ void KillDuplicates(ListBox& list) {
     firsts.reserve(static_cast<std::size_t>(n));
     QList<ListBox::Index> later;
     int row = 0;
-    list.visitTexts(0, static_cast<ListBox::Index>(n), [&](ItemText text) {
-        std::size_t slot = hashOf(text) & (tableSize - 1);
-        for (;; slot = (slot + 1) & (tableSize - 1)) {
-            const int held = table[slot];
-            if (held == 0) {
-                firsts.push_back(text);
-                table[slot] = static_cast<int>(firsts.size());
-                break;
-            }
-            if (firsts[static_cast<std::size_t>(held - 1)] == text) {
-                later.append(static_cast<ListBox::Index>(row));
-                break;
-            }
-        }
-        ++row;
-    });
+    list.visitTexts(0, static_cast<ListBox::Index>(n),
+                    [&](const ItemText* at, const ItemText* end) {
+                        for (; at != end; ++at) {
+                            const ItemText text = *at;
+                            std::size_t slot = hashOf(text) & (tableSize - 1);
+                            for (;; slot = (slot + 1) & (tableSize - 1)) {
+                                const int held = table[slot];
+                                if (held == 0) {
+                                    firsts.push_back(text);
+                                    table[slot] = static_cast<int>(firsts.size());
+                                    break;
+                                }
+                                if (firsts[static_cast<std::size_t>(held - 1)] == text) {
+                                    later.append(static_cast<ListBox::Index>(row));
+                                    break;
+                                }
+                            }
+                            ++row;
+                        }
+                    });
     list.RemoveItems(later);
 }
 
@@ -101,12 +105,13 @@ void AddHorizontalScrollBar(ListBox& list) {
     ListBox::Index candidate = 0;
     qsizetype longest = -1;
     int row = 0;
-    list.visitTexts(0, list.ListCount(), [&](ItemText text) {
-        if (text.size() > longest) {
-            longest = text.size();
-            candidate = static_cast<ListBox::Index>(row);
+    list.visitTexts(0, list.ListCount(), [&](const ItemText* text, const ItemText* end) {
+        for (; text != end; ++text, ++row) {
+            if (text->size() > longest) {
+                longest = text->size();
+                candidate = static_cast<ListBox::Index>(row);
+            }
         }
-        ++row;
     });
     const QString measured = list.List(candidate) + QLatin1Char(' ');
     const Form* window = list.Parent();

@@ -20,9 +20,11 @@ QString MemoryListBox::List(Index i) const {
 }
 
 void MemoryListBox::visitItems(Index from, Index to, const ItemVisitor& visit) const {
-    visitTexts(from, to, [&](ItemText text) {
-        const QString item = text.toString();
-        visit(&item, &item + 1);
+    visitTexts(from, to, [&](const ItemText* text, const ItemText* last) {
+        for (; text != last; ++text) {
+            const QString item = text->toString();
+            visit(&item, &item + 1);
+        }
     });
 }
 
@@ -30,14 +32,14 @@ void MemoryListBox::visitTexts(Index from, Index to, const TextVisitor& visit) c
     const ItemText none;
     int row = from;
     for (; row < std::min<int>(to, 0); ++row)
-        visit(none);
+        visit(&none, &none + 1);
     const int stored = std::min<int>(to, m_store.count());
     if (row < stored) {
         m_store.visit(row, stored, visit);
         row = stored;
     }
     for (; row < to; ++row)
-        visit(none);
+        visit(&none, &none + 1);
 }
 
 ListSnapshot MemoryListBox::snapshot() const {
@@ -62,8 +64,7 @@ void MemoryListBox::restore(const ListSnapshot& state) {
 
 void MemoryListBox::requireRow(Index i) const {
     if (i < 0 || i >= m_store.count())
-        throw Failure(Failure::InvalidPropertyIndex,
-                      QStringLiteral("Invalid property array index"));
+        throw Failure(Failure::InvalidPropertyIndex);
 }
 
 void MemoryListBox::makeCurrent(Index row) {
@@ -85,7 +86,7 @@ void MemoryListBox::makeCurrent(Index row) {
 
 void MemoryListBox::setListIndex(Index i) {
     if (i < -1 || i >= m_store.count())
-        throw Failure(Failure::InvalidPropertyValue, QStringLiteral("Invalid property value"));
+        throw Failure(Failure::InvalidPropertyValue);
     makeCurrent(i);
 }
 
@@ -122,9 +123,9 @@ void MemoryListBox::userSetSelected(Index row, bool selected) {
     m_store.setSelected(row, selected);
 }
 
-void MemoryListBox::AddItem(const QString& item) {
+void MemoryListBox::addItemText(ItemText item) {
     if (m_store.count() >= MaxCount)
-        throw Failure(Failure::ListFull, QStringLiteral("The list is full (32767 items)"));
+        throw Failure(Failure::ListFull);
     const int row = m_settings.sorted ? m_store.insertSorted(item) : m_store.append(item);
     if (m_current >= row)
         ++m_current;
@@ -134,17 +135,30 @@ void MemoryListBox::AddItem(const QString& item) {
         m_listener->rowInserted(row);
 }
 
+void MemoryListBox::addItemTexts(const ItemText* first, const ItemText* last) {
+    // Appends of a list without an index tell the listener once; anything else goes item by
+    // item.
+    if (m_settings.sorted || m_index || last - first > MaxCount - m_store.count()) {
+        ListBox::addItemTexts(first, last);
+        return;
+    }
+    const int row = m_store.count();
+    for (const ItemText* item = first; item != last; ++item)
+        m_store.append(*item);
+    if (m_listener && last != first)
+        m_listener->rowsInserted(row, static_cast<int>(last - first));
+}
+
 void MemoryListBox::RemoveItem(Index i) {
     if (i < 0 || i >= m_store.count())
-        throw Failure(Failure::InvalidCall, QStringLiteral("Invalid procedure call or argument"));
+        throw Failure(Failure::InvalidCall);
     RemoveItems({i});
 }
 
 void MemoryListBox::RemoveItems(const QList<Index>& rows) {
     for (qsizetype k = 0; k < rows.size(); ++k) {
         if (rows[k] < 0 || rows[k] >= m_store.count() || (k > 0 && rows[k] <= rows[k - 1]))
-            throw Failure(Failure::InvalidCall,
-                          QStringLiteral("Invalid procedure call or argument"));
+            throw Failure(Failure::InvalidCall);
     }
     if (rows.isEmpty())
         return;
@@ -157,10 +171,8 @@ void MemoryListBox::RemoveItems(const QList<Index>& rows) {
         else if (row == m_current)
             currentRemoved = true;
     }
-    if (m_index) {
-        for (const Index row : rows)
-            m_index->removed(m_store.at(row));
-    }
+    if (m_index)
+        m_index->removed();
     m_store.remove(rows);
     m_current = currentRemoved ? Index(-1) : static_cast<Index>(m_current - shift);
     if (m_listener)
@@ -217,15 +229,14 @@ ListBox::Index MemoryListBox::findByScan(int from, const QString& text) const {
 ListBox::Index MemoryListBox::findWithIndex(int from, const QString& text) {
     if (!m_index || !m_index->rowsKnown())
         m_index.emplace(m_store);
-    const QString wanted = foldedCase(text);
-    const FoldedIndex::Entry* entry = m_index->find(wanted);
-    if (entry == nullptr)
+    const std::optional<FoldedIndex::Entry> entry = m_index->find(text);
+    if (!entry)
         return -1;
     if (entry->firstRow >= from || entry->count == 1)
         return static_cast<Index>(entry->firstRow);
     const int n = m_store.count();
     for (int row = from; row < n; ++row) {
-        if (foldedCase(m_store.at(row)) == wanted)
+        if (equalIgnoringCase(m_store.text(row), ItemText(text)))
             return static_cast<Index>(row);
     }
     return static_cast<Index>(entry->firstRow);

@@ -25,7 +25,9 @@ public:
     void setListIndex(Index i) override;
     bool Selected(Index i) const override;
     void setSelected(Index i, bool selected) override;
-    void AddItem(const QString& item) override;
+    void AddItem(const QString& item) override { addItemText(item); }
+    void addItemText(ItemText item) override;
+    void addItemTexts(const ItemText* first, const ItemText* last) override;
     void RemoveItem(Index i) override;
     void RemoveItems(const QList<Index>& ascendingRows) override;
     void Clear() override;

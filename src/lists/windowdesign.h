@@ -1,9 +1,9 @@
 #pragma once
 
 // The one description of the main window: every control frmmain has, in creation order, with
-// what the window builds it from and what the Load handler puts into it. The Qt window and the
-// window without a screen of the tests and fuzz targets are both built from this table, so they
-// cannot disagree about which controls exist.
+// what the window builds it from, the panel it belongs to and what the Load handler puts into
+// it. The Qt window and the window without a screen of the tests, the soak and the fuzz targets
+// are both built from this table, so they cannot disagree about which controls exist.
 
 #include "listbox.h"
 
@@ -17,9 +17,13 @@ struct ControlDesign {
     // Box: a decorative sunken rectangle, no control a person uses. CommonDialog: the file
     // dialog component, which has no place on the window.
     enum class Kind { Frame, Box, CommandButton, Label, TextBox, ListBox, CommonDialog };
+    // The panels in the order Tab walks them: the left column top to bottom, the middle one,
+    // then the side panels. None: a control of the whole window.
+    enum class Panel { SingleList, PairedList, Window, SaveLoad, ListToList, Side, None };
 
     QString name{};
     Kind kind = Kind::Frame;
+    Panel panel = Panel::None;
     QString container{}; // the frame it sits in; empty: the window itself
     // Place and size in twips, inside the container.
     int left = 0;
@@ -31,7 +35,9 @@ struct ControlDesign {
     ListBox::Settings list{};
     QStringList items{};      // a list's items from its creation
     QStringList startItems{}; // what the window's Load adds to a list
-    int tabSlot = 0;          // place in the Tab order, from 1; 0: Tab passes it by
+    // Place in its panel's Tab order, from 1 (top to bottom, left to right on one line);
+    // 0: Tab passes it by.
+    int tabOrder = 0;
     // What a screen reader calls a text box or list; a button is called by its caption.
     QString accessibleName{};
     bool centred = false;
@@ -50,6 +56,12 @@ const std::vector<ControlDesign>& controls();
 const ControlDesign* find(const QString& name);
 // The names of every list box, in creation order.
 QStringList listNames();
+// Every control that Tab reaches, panel by panel in the window's order, each panel's in its
+// own order.
+std::vector<const ControlDesign*> tabOrder();
+// The control that has the focus when the window opens: where typing is the first thing to
+// do, rather than a button that deletes.
+QString startFocus();
 // What a list holds once the window has loaded: its items from creation, then the Load's.
 QStringList itemsAfterLoad(const ControlDesign& list);
 

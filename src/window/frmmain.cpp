@@ -1,31 +1,25 @@
 #include "frmmain.h"
 
+#include "accessibility.h"
+#include "closekeys.h"
 #include "framebox.h"
 #include "keyboard.h"
-#include "listtolistpanel.h"
 #include "listview.h"
-#include "pairedlistpanel.h"
 #include "programname.h"
+#include "qtcontrols.h"
 #include "qtlistbox.h"
 #include "qttextbox.h"
-#include "saveloadpanel.h"
-#include "sidepanels.h"
-#include "singlelistpanel.h"
-#include "statefolder.h"
 #include "windowhistory.h"
-#include "windowpanel.h"
+#include "windowpanels.h"
 
 #include <algorithm>
 #include <cmath>
-#include <QClipboard>
 #include <QEvent>
 #include <QFontMetricsF>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMimeData>
 #include <QPushButton>
 #include <QToolTip>
 #include <stdexcept>
@@ -61,26 +55,13 @@ template <class T> T& require(T* found, const QString& name) {
     return *found;
 }
 
-// The file dialog the panels ask: each question goes through CmDialog1 with the window's
-// start folder and flags, whatever folder and flags the request names.
-class WindowFileDialog final : public FileDialog {
-public:
-    explicit WindowFileDialog(frmmain& window)
-        : m_window(window) {}
-    QString show(const Request& request) override {
-        return m_window.showFileDialog(request.title, request.filter, request.mode);
-    }
-
-private:
-    frmmain& m_window;
-};
-
 } // namespace
 
 frmmain::frmmain(const Services& services, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                           Qt::CustomizeWindowHint)
     , m_services(services) {
+    installAccessibility();
     setObjectName(Name());
     setWindowTitle(QString::fromLatin1(ProgramName) +
                    QStringLiteral(" - list box routines workbench"));
@@ -96,8 +77,9 @@ frmmain::frmmain(const Services& services, QWidget* parent)
         create(design);
     keepToolTipsToTheirOwners();
     setTabOrderOfPanels();
-    createPanels();
     setUpKeyboard(*this);
+    closeOnCtrlQAndW(*this);
+    m_panels = std::make_unique<WindowPanels>(*this, m_services);
     createHistory();
 }
 
@@ -119,69 +101,10 @@ void frmmain::createHistory() {
                 return std::find(restored.begin(), restored.end(), list) != restored.end();
             };
             if (has(list1))
-                m_singleList->refreshCount();
+                m_panels->singleList().refreshCount();
             if (has(list3) || has(list4))
-                m_pairedList->refreshStatus();
+                m_panels->pairedList().refreshStatus();
         });
-}
-
-template <class Panel> void frmmain::connectButtons(Panel& panel) {
-    for (const ButtonClick<Panel>& handler : Panel::buttonClicks())
-        connect(&button(handler.button), &QPushButton::clicked, &panel, handler.click);
-}
-
-void frmmain::createPanels() {
-    using namespace Qt::StringLiterals;
-    m_panelDialog = std::make_unique<WindowFileDialog>(*this);
-    FileDialog& dialog = *m_panelDialog;
-
-    m_singleList = std::make_unique<SingleListPanel>(
-        SingleListPanel::Context{listBox(u"list1"_s), textBox(u"Text1"_s)});
-    connectButtons(*m_singleList);
-    textBox(u"Text1"_s).setKeyPressHandler([panel = m_singleList.get()](qint16& KeyAscii) {
-        panel->Text1_KeyPress(KeyAscii);
-    });
-    connect(m_singleList.get(), &SingleListPanel::Label1Changed, widget<QLabel>(u"Label1"_s),
-            &QLabel::setText);
-    connect(m_singleList.get(), &SingleListPanel::clipboardText, this, [](const QString& text) {
-        QClipboard* clipboard = QGuiApplication::clipboard();
-        clipboard->clear();
-        clipboard->setText(text);
-    });
-
-    m_saveLoad = std::make_unique<SaveLoadPanel>(SaveLoadPanel::Context{
-        listBox(u"List2"_s), textBox(u"Text2"_s), dialog, m_services.messageBox, m_services.yield});
-    connectButtons(*m_saveLoad);
-
-    m_pairedList = std::make_unique<PairedListPanel>(
-        PairedListPanel::Context{listBox(u"List3"_s), listBox(u"List4"_s), textBox(u"Text3"_s),
-                                 textBox(u"Text4"_s), dialog, m_services.messageBox});
-    connectButtons(*m_pairedList);
-    connect(m_pairedList.get(), &PairedListPanel::Label4Changed, widget<QLabel>(u"Label4"_s),
-            &QLabel::setText);
-
-    m_listToList = std::make_unique<ListToListPanel>(ListToListPanel::Context{
-        listBox(u"List5"_s), listBox(u"List6"_s), textBox(u"Text5"_s), m_services.yield});
-    connectButtons(*m_listToList);
-    ListToListPanel* listToList = m_listToList.get();
-    listWidget(u"List5"_s).setStartDragHandler([listToList](QMimeData& data) {
-        listToList->List5_OLEStartDrag(data);
-    });
-    ListView& list6 = listWidget(u"List6"_s);
-    list6.setDropHandler(
-        [listToList](const QMimeData& data) { listToList->List6_OLEDragDrop(data); });
-    connect(&list6, &QAbstractItemView::doubleClicked, listToList,
-            &ListToListPanel::List6_DblClick);
-    connect(&list6, &ListView::keyUp, listToList, &ListToListPanel::List6_KeyUp);
-
-    m_windowPanel = std::make_unique<WindowPanel>(
-        WindowPanel::Context{*this, m_services.messageBox, m_services.programDirectory});
-    connectButtons(*m_windowPanel);
-
-    m_sidePanels = std::make_unique<SidePanels>(
-        SidePanels::Context{listBox(u"List7"_s), listBox(u"List8"_s), listBox(u"List9"_s),
-                            listBox(u"List10"_s), m_services.messageBox});
-    connectButtons(*m_sidePanels);
 }
 
 frmmain::~frmmain() = default;
@@ -204,14 +127,6 @@ int frmmain::toPixels(int twips) const {
 
 void frmmain::create(const ControlDesign& design) {
     using Kind = ControlDesign::Kind;
-    if (design.kind == Kind::CommonDialog) {
-        auto dialog = std::make_unique<CommonDialog>(design.name, m_services.fileDialog);
-        m_dialog = dialog.get();
-        m_controls.add(m_dialog);
-        m_byName.insert(design.name, m_dialog);
-        m_owned.push_back(std::move(dialog));
-        return;
-    }
     QWidget* container = design.container.isEmpty() ? this : m_widgets.value(design.container);
     Q_ASSERT(container != nullptr);
     QWidget* widget = nullptr;
@@ -223,12 +138,22 @@ void frmmain::create(const ControlDesign& design) {
     case Kind::Box:
         widget = new DecorativeBox(container);
         break;
-    case Kind::CommandButton:
-        widget = new QPushButton(design.caption, container);
-        widget->setAccessibleName(design.caption);
+    case Kind::CommandButton: {
+        auto* button = new QPushButton(design.caption, container);
+        button->setAccessibleName(design.caption);
+        control = std::make_unique<QtCommandButton>(design.name, button);
+        widget = button;
         break;
-    case Kind::CommonDialog:
-        break;
+    }
+    case Kind::CommonDialog: {
+        // The file dialog component has no place on the window.
+        auto dialog = std::make_unique<CommonDialog>(design.name, m_services.fileDialog);
+        m_dialog = dialog.get();
+        m_controls.add(m_dialog);
+        m_byName.insert(design.name, m_dialog);
+        m_owned.push_back(std::move(dialog));
+        return;
+    }
     case Kind::Label: {
         auto* label = new QLabel(design.caption, container);
         label->setTextFormat(Qt::PlainText);
@@ -237,6 +162,7 @@ void frmmain::create(const ControlDesign& design) {
         label->setAutoFillBackground(!design.transparent);
         // A label is drawn beneath the other controls of its container.
         label->lower();
+        control = std::make_unique<QtLabel>(design.name, label);
         widget = label;
         break;
     }
@@ -283,27 +209,17 @@ void frmmain::create(const ControlDesign& design) {
 }
 
 // Qt's own order would follow the creation order, which runs backwards through the panels.
-// The table's tab slots walk each panel top to bottom (left to right on one line), the left
-// column of panels first, then the middle one, then the side panels.
 void frmmain::setTabOrderOfPanels() {
-    std::vector<const ControlDesign*> order;
-    for (const ControlDesign& design : WindowDesign::controls()) {
-        if (design.tabSlot > 0)
-            order.push_back(&design);
-    }
-    std::sort(order.begin(), order.end(), [](const ControlDesign* a, const ControlDesign* b) {
-        return a->tabSlot < b->tabSlot;
-    });
     QWidget* previous = nullptr;
-    for (const ControlDesign* design : order) {
+    for (const ControlDesign* design : WindowDesign::tabOrder()) {
         QWidget* next = m_widgets.value(design->name);
         Q_ASSERT(next != nullptr);
         if (previous != nullptr)
             setTabOrder(previous, next);
-        else
-            next->setFocus(); // where the window starts once it is active
         previous = next;
     }
+    // Where the window starts once it is active.
+    m_widgets.value(WindowDesign::startFocus())->setFocus(Qt::OtherFocusReason);
 }
 
 // Qt shows a container's tooltip over a child that has none; here a tooltip belongs to its
@@ -356,24 +272,6 @@ ListView& frmmain::listWidget(const QString& name) const {
 
 QPushButton& frmmain::button(const QString& name) const {
     return require(widget<QPushButton>(name), name);
-}
-
-QString frmmain::showFileDialog(const QString& title, const QString& filter,
-                                FileDialog::Mode mode) {
-    CommonDialog& dialog = CmDialog1();
-    dialog.DialogTitle = title;
-    // An installed program's dialogs start in the user's data folder, beside the form-state
-    // file; made now so the dialog can open it.
-    const QString folder = stateFolder(m_services.programDirectory);
-    ensureFolder(folder);
-    dialog.InitDir = folder;
-    dialog.Flags = FileDialog::HideReadOnly;
-    dialog.Filter = filter;
-    if (mode == FileDialog::Mode::Save)
-        dialog.ShowSave();
-    else
-        dialog.ShowOpen();
-    return dialog.FileName();
 }
 
 void frmmain::setVisible(bool visible) {

@@ -2,17 +2,16 @@
 
 // The main window. frmmain creates every control in the window's creation order from the one
 // table of the window (WindowDesign), and keeps the Controls collection the window-wide
-// routines walk. Each panel (one class per frame group) gets only the lists, text boxes and
-// services it acts on, and speaks outward through signals; frmmain connects the controls'
-// events to the panels' handlers, which are named after their control and event
-// (Command6_Click, Text1_KeyPress). What the window needs from outside (message box, file
-// dialog, DoEvents, the program's folder) comes in as Services, so tests drive it without
-// ever waiting for a user.
+// routines walk, then creates the panels (WindowPanels) on it; each panel finds its controls by
+// name and connects their events to its handlers itself, so frmmain connects nothing. What the
+// window needs from outside (message box, file dialog, clipboard, DoEvents, the program's
+// folder) comes in as Services, so tests drive it without ever waiting for a user.
 
 #include "commondialog.h"
 #include "form.h"
 #include "services.h"
 #include "windowdesign.h"
+#include "windowpanels.h"
 
 #include <memory>
 #include <QHash>
@@ -23,16 +22,10 @@ class QPushButton;
 
 namespace quorvane {
 
-class ListToListPanel;
 class ListView;
-class PairedListPanel;
 class QtListBox;
 class QtTextBox;
-class SaveLoadPanel;
-class SidePanels;
-class SingleListPanel;
 class WindowHistory;
-class WindowPanel;
 
 class frmmain final : public QWidget, public Form {
     Q_OBJECT
@@ -60,19 +53,15 @@ public:
     QPushButton& button(const QString& name) const;
     CommonDialog& CmDialog1() const { return *m_dialog; }
 
-    // One use of CmDialog1: title, the start folder (the program's folder, or the user's data
-    // folder for an installed program), flags, filter, then the dialog;
-    // answers its FileName (empty after a cancel).
-    QString showFileDialog(const QString& title, const QString& filter, FileDialog::Mode mode);
-
     const Services& services() const { return m_services; }
 
-    SingleListPanel& singleListPanel() const { return *m_singleList; }
-    SaveLoadPanel& saveLoadPanel() const { return *m_saveLoad; }
-    PairedListPanel& pairedListPanel() const { return *m_pairedList; }
-    ListToListPanel& listToListPanel() const { return *m_listToList; }
-    WindowPanel& windowPanel() const { return *m_windowPanel; }
-    SidePanels& sidePanels() const { return *m_sidePanels; }
+    WindowPanels& panels() const { return *m_panels; }
+    SingleListPanel& singleListPanel() const { return m_panels->singleList(); }
+    SaveLoadPanel& saveLoadPanel() const { return m_panels->saveLoad(); }
+    PairedListPanel& pairedListPanel() const { return m_panels->pairedList(); }
+    ListToListPanel& listToListPanel() const { return m_panels->listToList(); }
+    WindowPanel& windowPanel() const { return m_panels->windowWide(); }
+    SidePanels& sidePanels() const { return m_panels->side(); }
     // Undo and redo of the lists (Ctrl+Z, Ctrl+Shift+Z, Ctrl+Y).
     WindowHistory& history() const { return *m_history; }
 
@@ -87,9 +76,7 @@ private:
     void create(const ControlDesign& design);
     void keepToolTipsToTheirOwners();
     void setTabOrderOfPanels();
-    void createPanels();
     void createHistory();
-    template <class Panel> void connectButtons(Panel& panel);
 
     Services m_services;
     Controls m_controls;
@@ -97,17 +84,10 @@ private:
     QHash<QString, Control*> m_byName;
     QHash<QString, QWidget*> m_widgets;
     CommonDialog* m_dialog = nullptr;
-    // What the panels ask the file dialog goes through CmDialog1.
-    std::unique_ptr<FileDialog> m_panelDialog;
     bool m_loaded = false;
 
     // After the controls: panels refer to them and go first.
-    std::unique_ptr<SingleListPanel> m_singleList;
-    std::unique_ptr<SaveLoadPanel> m_saveLoad;
-    std::unique_ptr<PairedListPanel> m_pairedList;
-    std::unique_ptr<ListToListPanel> m_listToList;
-    std::unique_ptr<WindowPanel> m_windowPanel;
-    std::unique_ptr<SidePanels> m_sidePanels;
+    std::unique_ptr<WindowPanels> m_panels;
     // Last: stops watching the window's input before anything else goes.
     std::unique_ptr<WindowHistory> m_history;
 };

@@ -1,7 +1,6 @@
 #include "keyboard.h"
 
 #include <QKeyEvent>
-#include <QLineEdit>
 #include <QPushButton>
 
 namespace quorvane {
@@ -36,37 +35,15 @@ private:
     QPushButton& m_button;
 };
 
-template <class W> W* child(QWidget& window, const char* name) {
-    W* found = window.findChild<W*>(QLatin1String(name));
-    Q_ASSERT_X(found != nullptr, "setUpKeyboard", name);
-    return found;
-}
-
 } // namespace
 
 void pressOnEnter(QPushButton& button) {
     button.installEventFilter(new EnterPresses(button));
 }
 
-void submitOnEnter(QLineEdit& edit, QPushButton& button) {
-    QObject::connect(&edit, &QLineEdit::returnPressed, &button, &QPushButton::click);
-}
-
 void setUpKeyboard(QWidget& window) {
     for (QPushButton* button : window.findChildren<QPushButton*>())
         pressOnEnter(*button);
-    static const struct {
-        const char* edit;
-        const char* button;
-    } submits[] = {{"Text5", "Command16"}, {"Text3", "Command11"}, {"Text4", "Command11"}};
-    for (const auto& submit : submits) {
-        auto* edit = child<QLineEdit>(window, submit.edit);
-        auto* button = child<QPushButton>(window, submit.button);
-        if (edit != nullptr && button != nullptr)
-            submitOnEnter(*edit, *button);
-    }
-    if (auto* text1 = child<QLineEdit>(window, "Text1"))
-        text1->setFocus(Qt::OtherFocusReason);
 }
 
 } // namespace quorvane

@@ -1,10 +1,8 @@
 #pragma once
 
-// The window's keys beyond Qt's own: Enter presses a focused button as Space does, Enter in a
-// text box runs the button that acts on its text, and the window starts in the text box where
-// typing is the first thing to do rather than on a button that deletes.
+// The window's keys beyond Qt's own: Enter presses a focused button as Space does. (Which
+// button Enter in a text box presses, each panel says itself.)
 
-class QLineEdit;
 class QPushButton;
 class QWidget;
 
@@ -13,11 +11,7 @@ namespace quorvane {
 // Enter or Return on the focused button presses it (once, however long the key is held).
 void pressOnEnter(QPushButton& button);
 
-// Enter or Return in the text box presses the button.
-void submitOnEnter(QLineEdit& edit, QPushButton& button);
-
-// The rules above for every button of the window, Enter in Text5 for "select", in Text3 and
-// Text4 for "add both", and the first focus in Text1. Text1 keeps its own Enter.
+// The rule above for every button of the window.
 void setUpKeyboard(QWidget& window);
 
 } // namespace quorvane

@@ -4,6 +4,7 @@
 
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMetaMethod>
 
 namespace quorvane {
 
@@ -28,7 +29,8 @@ void QtTextBox::setText(const QString& text) {
 }
 
 bool QtTextBox::eventFilter(QObject* watched, QEvent* event) {
-    if (watched != m_widget || event->type() != QEvent::KeyPress || !m_keyPress)
+    if (watched != m_widget || event->type() != QEvent::KeyPress ||
+        !isSignalConnected(QMetaMethod::fromSignal(&TextBox::KeyPress)))
         return QObject::eventFilter(watched, event);
     auto* key = static_cast<QKeyEvent*>(event);
     // Tab moves the focus and keys without a character (arrows, F keys) type nothing.
@@ -37,7 +39,7 @@ bool QtTextBox::eventFilter(QObject* watched, QEvent* event) {
     const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
     const qint16 typed = enter ? qint16(13) : static_cast<qint16>(key->text().front().unicode());
     qint16 KeyAscii = typed;
-    m_keyPress(KeyAscii);
+    emit KeyPress(KeyAscii);
     if (KeyAscii == typed)
         return false;
     if (KeyAscii != 0)

@@ -23,7 +23,7 @@ startup_class=$(sed -n 's/^StartupWMClass=//p' "$entry")
 [ -n "$startup_class" ] || fail "the desktop entry names no StartupWMClass"
 [ "$wm_class" = "$startup_class" ] ||
     fail "the window's class is '$wm_class', the desktop entry's StartupWMClass '$startup_class'"
-icons=$(xprop -id "$main" _NET_WM_ICON | grep -o 'Icon ([0-9]* x [0-9]*)' | tr '\n' ' ')
+icons=$(xprop -len 100000000 -id "$main" _NET_WM_ICON | grep -o 'Icon ([0-9]* x [0-9]*)' | tr '\n' ' ')
 [ -n "$icons" ] || fail "the main window has no _NET_WM_ICON"
 
 type_keys() { xdotool type --delay 20 "$1"; }

@@ -4,7 +4,8 @@
 The program talks to Weston through a small relay that reads what it asks for: the greeting and
 then the main window must come up as toplevels of their own (title, size limits, a buffer shown
 after the compositor's configure), the main window with its fixed size as its smallest and
-largest size and the desktop entry's name as its app id. A headless Weston has no keyboard or mouse, so the relay answers each window with
+largest size (its client area and the program's own title bar) and the desktop entry's name as
+its app id. A headless Weston has no keyboard or mouse, so the relay answers each window with
 the compositor's close event, as a title bar's close button would: the greeting must go, the
 main window must follow, and the program must then end with status 0.
 
@@ -294,10 +295,14 @@ def main():
                     toplevel_id, toplevel = client.find(lambda t: t.startswith("Quorvane - "))
                     if toplevel is not None and toplevel.shown:
                         main_window = toplevel
-                        fixed = (width, height)
-                        if toplevel.min_size != fixed or toplevel.max_size != fixed:
-                            raise Failure("the main window may be sized from %s to %s, not %s"
-                                          % (toplevel.min_size, toplevel.max_size, fixed))
+                        # The window's client area, with the program's own title bar above
+                        # it (Qt's would add minimize and maximize buttons).
+                        size = toplevel.min_size
+                        if (size != toplevel.max_size or size is None or size[0] != width
+                                or not height < size[1] <= height + 64):
+                            raise Failure("the main window may be sized from %s to %s, not "
+                                          "%d x %d and a title bar"
+                                          % (toplevel.min_size, toplevel.max_size, width, height))
                         if toplevel.app_id != app_id:
                             raise Failure("the main window's app id is %r, not %r"
                                           % (toplevel.app_id, app_id))
@@ -308,8 +313,9 @@ def main():
         output = read(work, "app.log")
         if "Wayland connection broke" in output or "Could not load the Qt platform" in output:
             raise Failure("quorvane did not end cleanly:\n" + output)
-        print("PASS: on a headless Weston the greeting, then \"%s\" (%d x %d, fixed) came up "
-              "and closing it ended the program with status 0" % (main_window.title, width, height))
+        print("PASS: on a headless Weston the greeting, then \"%s\" (%d x %d and a title bar "
+              "of %d, fixed) came up and closing it ended the program with status 0"
+              % (main_window.title, width, height, main_window.min_size[1] - height))
     except (Failure, OSError) as failure:
         print("FAIL: %s" % failure, file=sys.stderr)
         print("  quorvane: " + read(work, "app.log").replace("\n", "\n  quorvane: "),

@@ -52,8 +52,19 @@ wait_for() {
     done
 }
 
-# The program keeps frmmain.set in its own folder: run a copy in the temporary folder.
-cp "$program" "$work/quorvane"
+# The program keeps frmmain.set in its own folder: run a copy in the temporary folder. With
+# install_from=BUILD_FOLDER set, the program runs as installed from there into $work/prefix
+# instead, finding its installed files through XDG_DATA_DIRS as on a desktop.
+if [ -n "${install_from:-}" ]; then
+    cmake --install "$install_from" --prefix "$work/prefix" >"$work/install.log" 2>&1 ||
+        fail "could not install: $(cat "$work/install.log")"
+    executable="$work/prefix/bin/quorvane"
+    XDG_DATA_DIRS="$work/prefix/share:/usr/local/share:/usr/share"
+    export XDG_DATA_DIRS
+else
+    cp "$program" "$work/quorvane"
+    executable="$work/quorvane"
+fi
 state="$work/frmmain.set"
 
 # Xvfb picks a free display by itself and writes its number to descriptor 3 once it is ready.
@@ -67,7 +78,7 @@ export DISPLAY
 mkdir -m 700 "$work/runtime"
 XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" XDG_RUNTIME_DIR="$work/runtime" \
     QT_QPA_PLATFORM=xcb \
-    LC_ALL=C.UTF-8 "$work/quorvane" >"$work/app.log" 2>&1 &
+    LC_ALL=C.UTF-8 "$executable" >"$work/app.log" 2>&1 &
 app_pid=$!
 
 # The greeting is a message box titled with the program's name alone; the window shows once it

@@ -5,11 +5,16 @@
 // limit, which makes writes fail partway as a full disk does.
 
 #include <csignal>
+#include <cstddef>
 #include <functional>
 #include <grp.h>
+#include <linux/audit.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
 #include <pwd.h>
 #include <QString>
 #include <QStringList>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -30,7 +35,25 @@ inline User childUser() {
 struct ChildOptions {
     bool asOtherUser = false;     // as root: become nobody, real and effective user alike
     long long fileSizeLimit = -1; // bytes; -1 for none
+    long failingCall = -1;        // a system call number that fails with failWith, every time
+    int failWith = 0;
 };
+
+// Makes every call of the system call fail with error from now on, as a disk would.
+inline bool failSystemCall(long call, int error) {
+    sock_filter filter[] = {
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, arch)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, AUDIT_ARCH_X86_64, 1, 0),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, static_cast<__u32>(call), 0, 1),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | (error & SECCOMP_RET_DATA)),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+    };
+    sock_fprog program{static_cast<unsigned short>(sizeof filter / sizeof filter[0]), filter};
+    return ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 &&
+           ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
+}
 
 // The lines that work returned, or one line saying why the child could not do it.
 inline QStringList runInChild(const ChildOptions& options,
@@ -44,10 +67,15 @@ inline QStringList runInChild(const ChildOptions& options,
     if (child == 0) {
         ::close(channel[0]);
         bool ready = true;
+        bool ownState = false;
         if (options.asOtherUser && ::geteuid() == 0) {
             const User other = childUser();
             ready = ::setgroups(0, nullptr) == 0 && ::setgid(other.gid) == 0 &&
                     ::setuid(other.uid) == 0;
+            // A state folder of its own, for the rollback journals of its saves in place.
+            char state[] = "/tmp/quorvane-child-XXXXXX";
+            ownState = ready && ::mkdtemp(state) != nullptr;
+            ready = ownState && ::setenv("XDG_STATE_HOME", state, 1) == 0;
         }
         if (ready && options.fileSizeLimit >= 0) {
             std::signal(SIGXFSZ, SIG_IGN);
@@ -56,7 +84,14 @@ inline QStringList runInChild(const ChildOptions& options,
             limit.rlim_cur = static_cast<rlim_t>(options.fileSizeLimit);
             ready = ::setrlimit(RLIMIT_FSIZE, &limit) == 0;
         }
+        if (ready && options.failingCall >= 0)
+            ready = failSystemCall(options.failingCall, options.failWith);
         const QByteArray out = ready ? work().join(u'\n').toUtf8() : QByteArray("child not set up");
+        if (ownState) {
+            const QByteArray state = qgetenv("XDG_STATE_HOME");
+            ::rmdir((state + "/Quorvane").constData());
+            ::rmdir(state.constData());
+        }
         for (qsizetype done = 0; done < out.size();) {
             const ssize_t wrote = ::write(channel[1], out.constData() + done, out.size() - done);
             if (wrote <= 0)

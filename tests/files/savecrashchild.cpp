@@ -1,18 +1,23 @@
 // The child of tst_savecrash: fills lists to the limit and saves them in one of the three
 // formats over an existing file, the way the window's buttons do.
 //
-//   savecrashchild list|pairs|form old|new PATH [stop]
+//   savecrashchild list|pairs|form old|new PATH [stop] [named]
+//   savecrashchild recover
 //
 // PATH is the list file, the paired-list file, or the folder of the form-state file. With
 // "stop" the child lets its parent trace it and stops just before the save, so that the
-// parent can kill it at any step of the save. Exits 0 once saved, 2 when a save reported a
-// failure, 3 on wrong arguments.
+// parent can kill it at any step of the save; with "named" the save uses a named temporary
+// file, as on a file system without O_TMPFILE. "recover" rolls back what killed saves left, as
+// the program does when it starts. Exits 0 once saved, 2 when a save reported a failure, 3 on
+// wrong arguments.
 
 #include "formstate.h"
 #include "listfile.h"
 #include "memoryform.h"
 #include "messagebox.h"
 #include "pairedlistfile.h"
+#include "rollbackjournal.h"
+#include "safewrite.h"
 
 #include <csignal>
 #include <cstdio>
@@ -22,6 +27,7 @@
 namespace {
 
 using namespace quorvane;
+using namespace quorvane::test;
 
 class NoBoxes final : public MessageBox {
 public:
@@ -35,8 +41,11 @@ public:
 
 // Items that differ between the old and the new file from the first line on, and in length,
 // so that a file part old and part new cannot pass for either.
+// The old items are the longer ones, so that new lines over old ones leave a tail of old.
 void fill(ListBox& list, const QString& variant) {
-    const QString prefix = variant + u' ' + list.Name() + QStringLiteral(" item ");
+    const QString prefix =
+        (variant == QLatin1String("old") ? QStringLiteral("old, longer ") : variant + u' ') +
+        list.Name() + QStringLiteral(" item ");
     for (int i = 0; i < ListBox::MaxCount; ++i)
         list.AddItem(prefix + QString::number(i));
 }
@@ -52,12 +61,21 @@ void stopForTracer() {
 } // namespace
 
 int main(int argc, char* argv[]) {
+    if (argc == 2 && std::strcmp(argv[1], "recover") == 0) {
+        RollbackJournal::recover();
+        return 0;
+    }
     if (argc < 4)
         return 3;
     const QString format = QString::fromLocal8Bit(argv[1]);
     const QString variant = QString::fromLocal8Bit(argv[2]);
     const QString path = QString::fromLocal8Bit(argv[3]);
-    const bool stop = argc > 4 && std::strcmp(argv[4], "stop") == 0;
+    bool stop = false;
+    for (int i = 4; i < argc; ++i) {
+        stop |= std::strcmp(argv[i], "stop") == 0;
+        if (std::strcmp(argv[i], "named") == 0)
+            SafeWrite::setTestHooks({.namedTemporary = true});
+    }
 
     MemoryForm form(QStringLiteral("frmmain"));
     form.add<MemoryTextBox>(QStringLiteral("Text1"), variant + QStringLiteral(" text"));

@@ -11,6 +11,7 @@
 #include "itemlimits.h"
 #include "listfile.h"
 #include "memoryform.h"
+#include "noyield.h"
 #include "pairedlistfile.h"
 
 #include <csignal>

@@ -4,10 +4,9 @@
 #include "formstate.h"
 #include "formstatefile.h"
 #include "listtools.h"
-#include "mainformfixture.h"
 #include "memoryform.h"
+#include "memorywindow.h"
 #include "messagebox.h"
-#include "panelrules.h"
 #include "scriptedmessagebox.h"
 #include "startcontents.h"
 #include "textcodec.h"
@@ -39,28 +38,28 @@ public:
 
     void create(const QString& path) override {
         if (createFailures > 0 && createFailures--)
-            throw Failure(Failure::PathFileAccess, QStringLiteral("Path/File access error"));
+            throw Failure(Failure::PathFileAccess);
         FormStateFile::create(path);
     }
     void writeLine(ItemText line) override {
         ++m_lineCalls;
         if (failingLineCall > 0 && m_lineCalls >= failingLineCall &&
             m_lineCalls < failingLineCall + lineFailures)
-            throw Failure(Failure::DiskFull, QStringLiteral("Disk full"));
+            throw Failure(Failure::DiskFull);
         if (textFailures > 0 && line == ItemText(failingText) && textFailures--)
-            throw Failure(Failure::DiskFull, QStringLiteral("Disk full"));
+            throw Failure(Failure::DiskFull);
         FormStateFile::writeLine(line);
     }
     void commit() override {
         if (beforeCommit)
             beforeCommit(++m_commitCalls);
         if (commitFailures > 0 && commitFailures--)
-            throw Failure(Failure::DeviceIo, QStringLiteral("Device I/O error"));
+            throw Failure(Failure::DeviceIo);
         FormStateFile::commit();
     }
     void open(const QString& path) override {
         if (readFailures > 0 && readFailures--)
-            throw Failure(Failure::PermissionDenied, QStringLiteral("Permission denied"));
+            throw Failure(Failure::PermissionDenied);
         FormStateFile::open(path);
     }
 
@@ -85,14 +84,8 @@ QStringList textRecord(const QString& name, const QString& text) {
     return {"TextBox", name, "StartText", text, "EndText", "|<->|"};
 }
 
-// The pair mirror of the two-list panel, wired as the panel wires it.
-void wirePairMirror(MainFormFixture& main) {
-    PanelRules::keepCurrentItemsInStep(main.list(QStringLiteral("List3")),
-                                       main.list(QStringLiteral("List4")));
-}
-
 // Everything a load could bring back, taken away.
-void scramble(MainFormFixture& main) {
+void scramble(MemoryWindow& main) {
     ListTools::ClearAllLists(main.form);
     for (Control* control : main.form.controls()) {
         if (auto* box = control->as<TextBox>())
@@ -147,13 +140,13 @@ private slots:
     }
 
     void pathIsDirectoryAndWindowName() {
-        MainFormFixture main;
+        MemoryWindow main;
         QCOMPARE(ListTools::formStatePath(main.form, QStringLiteral("/opt/q")),
                  QStringLiteral("/opt/q/frmmain.set"));
     }
 
     void saveAtStartup() {
-        MainFormFixture main;
+        MemoryWindow main;
         ScriptedMessageBox messages;
         SaveFormState(main.form, dir(), messages);
         QVERIFY(messages.texts().isEmpty());
@@ -227,7 +220,7 @@ private slots:
         if (setup == 3)
             directory = dir() + QStringLiteral("/missing");
 
-        MainFormFixture main;
+        MemoryWindow main;
         ListTools::ClearAllLists(main.form);
         const QStringList before = snapshot(main.form);
         ScriptedMessageBox messages;
@@ -249,7 +242,7 @@ private slots:
     void roundTrip() {
         QFETCH(QString, text);
         QFETCH(QByteArray, textBytes);
-        MainFormFixture main;
+        MemoryWindow main;
         main.text(QStringLiteral("Text3")).setText(text);
         main.list(QStringLiteral("List2")).setListIndex(2);
         main.list(QStringLiteral("List5")).setListIndex(1);
@@ -274,12 +267,14 @@ private slots:
 
     // The lines of a save are encoded piece by piece; the bytes are those of their whole text,
     // for every length and wherever a character outside ASCII stands (one that Windows-1252
-    // holds, one it lacks, one whose low byte is ASCII).
+    // holds, one it lacks, one whose low byte is ASCII, one at or above U+8000).
     void linesEncodeAsTheirWholeText_data() {
         QTest::addColumn<QChar>("other");
         QTest::newRow("in Windows-1252") << QChar(0x00E9);
         QTest::newRow("outside it") << QChar(0x0101);
         QTest::newRow("low byte ASCII") << QChar(0x4E41);
+        QTest::newRow("at U+8000") << QChar(0x8000);
+        QTest::newRow("Hangul, high bit set") << QChar(0xD55C);
     }
     void linesEncodeAsTheirWholeText() {
         QFETCH(QChar, other);
@@ -301,7 +296,7 @@ private slots:
     }
 
     void twoSavesAreIdentical() {
-        MainFormFixture main;
+        MemoryWindow main;
         main.text(QStringLiteral("Text4")).setText(QStringLiteral("é\r\n"));
         main.list(QStringLiteral("List8")).setListIndex(3);
         ScriptedMessageBox messages;
@@ -331,7 +326,7 @@ private slots:
     void textLosses() {
         QFETCH(QString, saved);
         QFETCH(QString, loaded);
-        MainFormFixture main;
+        MemoryWindow main;
         main.text(QStringLiteral("Text5")).setText(saved);
         ScriptedMessageBox messages;
         SaveFormState(main.form, dir(), messages);
@@ -356,7 +351,7 @@ private slots:
         QFETCH(int, savedIndex);
         QFETCH(int, loadedIndex);
         QFETCH(QStringList, boxes);
-        MainFormFixture main;
+        MemoryWindow main;
         MemoryListBox& list = main.list(QStringLiteral("List9"));
         for (const char* item : {"a", "", "b"})
             list.AddItem(QString::fromLatin1(item));
@@ -373,7 +368,7 @@ private slots:
     }
 
     void markersInsideRecords() {
-        MainFormFixture main;
+        MemoryWindow main;
         main.text(QStringLiteral("Text5")).setText(QStringLiteral("one\r\nEndText\r\ntwo"));
         MemoryListBox& list8 = main.list(QStringLiteral("List8"));
         list8.Clear();
@@ -398,7 +393,7 @@ private slots:
     }
 
     void recordsPassedOver() {
-        MainFormFixture main;
+        MemoryWindow main;
         const QStringList before = snapshot(main.form);
         writeBytes(path(), crlfLines(QStringList{
                                // no control of that name; its separator item ends it early
@@ -457,7 +452,7 @@ private slots:
     void lineEndsAndBytesOnReading() {
         QFETCH(QByteArray, content);
         QFETCH(QString, text);
-        MainFormFixture main;
+        MemoryWindow main;
         writeBytes(path(), content);
         ScriptedMessageBox messages;
         LoadFormState(main.form, dir(), messages);
@@ -546,7 +541,7 @@ private slots:
     }
 
     void clicksRunInsideTheLoad() {
-        MainFormFixture main;
+        MemoryWindow main;
         MemoryListBox& list8 = main.list(QStringLiteral("List8"));
         list8.setListIndex(1);
         ListTools::add1(main.list(QStringLiteral("List9")));
@@ -555,7 +550,7 @@ private slots:
         ListTools::ClearAllLists(main.form);
 
         QStringList seen;
-        list8.setClickHandler([&] {
+        QObject::connect(&list8, &ListBox::Click, [&] {
             seen << list8.Text() << QString::number(main.list(QStringLiteral("List9")).ListCount())
                  << QString::number(main.list(QStringLiteral("list1")).ListCount());
         });
@@ -576,12 +571,13 @@ private slots:
         QFETCH(int, savedList3);
         QFETCH(int, savedList4);
         QFETCH(int, loadedList4);
-        MainFormFixture main;
-        main.list(QStringLiteral("List4")).setListIndex(static_cast<ListBox::Index>(savedList4));
-        main.list(QStringLiteral("List3")).setListIndex(static_cast<ListBox::Index>(savedList3));
+        // Saved by a window whose lists do not mirror, loaded into the program's own.
+        MemoryWindow saved(MemoryWindow::Handlers::None);
+        saved.list(QStringLiteral("List4")).setListIndex(static_cast<ListBox::Index>(savedList4));
+        saved.list(QStringLiteral("List3")).setListIndex(static_cast<ListBox::Index>(savedList3));
         ScriptedMessageBox messages;
-        SaveFormState(main.form, dir(), messages);
-        wirePairMirror(main);
+        SaveFormState(saved.form, dir(), messages);
+        MemoryWindow main;
         scramble(main);
         LoadFormState(main.form, dir(), messages);
         QCOMPARE(int(main.list(QStringLiteral("List3")).ListIndex()), savedList3);
@@ -590,7 +586,7 @@ private slots:
     }
 
     void fullLists() {
-        MainFormFixture main;
+        MemoryWindow main;
         QStringList items;
         for (int i = 0; i < ListBox::MaxCount; ++i)
             items << QString::number(i);
@@ -609,6 +605,58 @@ private slots:
         QCOMPARE(main.list(QStringLiteral("List10")).ListIndex(), ListBox::MaxCount - 1);
     }
 
+    // Items are read in stretches of the lines at hand: lines that cross the pieces the file
+    // is read in, lone CRs (a line end) and lone LFs (a character) at every place, empty
+    // lines, a list that cannot take them all, and the records after a list all read as one
+    // line at a time would.
+    void itemsReadInStretches_data() {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<QString>("ending");
+        QTest::newRow("CR LF, lines across pieces") << 20000 << QStringLiteral("\r\n");
+        QTest::newRow("lone CR") << 20000 << QStringLiteral("\r");
+        QTest::newRow("more than a list takes") << ListBox::MaxCount + 5 << QStringLiteral("\r\n");
+    }
+    void itemsReadInStretches() {
+        QFETCH(int, count);
+        QFETCH(QString, ending);
+        QStringList lines;
+        QStringList expected;
+        for (int i = 0; i < count; ++i) {
+            // Lengths from 0 to 400 in a pattern that puts line ends at every offset of a piece.
+            QString line = i % 97 == 3 ? QString() : QString(i * 37 % 401, QChar(u'a' + i % 26));
+            if (i % 89 == 5 && !line.isEmpty()) // an LF first would close a CR before it
+                line += QStringLiteral("\nafter LF");
+            lines << line;
+            if (!line.isEmpty() && expected.size() < ListBox::MaxCount)
+                expected << line;
+        }
+        QByteArray bytes;
+        const QStringList head{"ListBox", "List9", "", "StartList"};
+        for (const QString& line : head)
+            bytes += line.toLatin1() + "\r\n";
+        for (const QString& line : std::as_const(lines))
+            bytes += line.toLatin1() + ending.toLatin1();
+        for (const QString& line :
+             QStringList{"EndList", "2", "|<->|"} + listRecord("List10", {"x"}))
+            bytes += line.toLatin1() + "\r\n";
+        writeBytes(path(), bytes);
+        MemoryWindow main;
+        ScriptedMessageBox messages({}, MessageBox::Ignore);
+        LoadFormState(main.form, dir(), messages);
+        const QStringList items = main.list(QStringLiteral("List9")).items();
+        QCOMPARE(items.size(), expected.size());
+        QCOMPARE(items, expected);
+        QCOMPARE(main.list(QStringLiteral("List9")).ListIndex(), 2);
+        QCOMPARE(main.list(QStringLiteral("List10")).items(), QStringList{"x"});
+        const int refused = int(std::count_if(lines.begin(), lines.end(),
+                                              [](const QString& l) { return !l.isEmpty(); })) -
+                            int(expected.size());
+        QCOMPARE(messages.asked.size(), refused);
+        for (const auto& question : std::as_const(messages.asked))
+            QVERIFY(question.text.startsWith(
+                QStringLiteral("Error in LoadFormState. The list is full")));
+    }
+
     // Saving where the file cannot be created: nothing is written, and after Ignore every
     // line write is reported in turn until Abort.
     void saveOpenFails_data() {
@@ -621,7 +669,7 @@ private slots:
             QStringLiteral("Error in SaveFormState. Bad file name or number, Number=52");
         for (const auto& [setup, label] :
              {std::pair{0, "directory is a file"}, std::pair{1, "folder at the file's path"},
-              std::pair{2, "missing directory"}}) {
+              std::pair{2, "missing directory"}, std::pair{3, "no directory (no home)"}}) {
             QTest::addRow("%s, Abort", label)
                 << setup << QList<int>{MessageBox::Abort} << QStringList{open};
             QTest::addRow("%s, Retry", label)
@@ -645,7 +693,11 @@ private slots:
             directory = dir();
             QVERIFY(QDir(dir()).mkdir(QStringLiteral("frmmain.set")));
         }
-        MainFormFixture main;
+        if (setup == 3) {
+            directory = QString();
+            QVERIFY(!QFileInfo::exists(QStringLiteral("/frmmain.set")));
+        }
+        MemoryWindow main;
         ScriptedMessageBox messages(ScriptedMessageBox::answers(answers));
         SaveFormState(main.form, directory, messages);
         QCOMPARE(messages.texts(), boxes);
@@ -654,6 +706,7 @@ private slots:
                  setup == 0 ? "plain\r\n" : "<missing>");
         QCOMPARE(QFileInfo(path()).isDir(), setup == 1);
         QVERIFY(!QFileInfo::exists(dir() + QStringLiteral("/missing")));
+        QVERIFY(!QFileInfo::exists(QStringLiteral("/frmmain.set")));
     }
 
     // A step of a save failing on an existing file: Retry repeats it, Ignore of a line leaves
@@ -687,7 +740,7 @@ private slots:
         QFETCH(QList<int>, answers);
         QFETCH(QString, box);
         QFETCH(QString, result);
-        MainFormFixture main;
+        MemoryWindow main;
         const QByteArray complete = completeStateOverOld(main.form);
 
         FailingFile file;
@@ -724,7 +777,7 @@ private slots:
     void itemLineFails() {
         QFETCH(int, row);
         QFETCH(int, answer);
-        MainFormFixture main;
+        MemoryWindow main;
         MemoryListBox& list = main.list(QStringLiteral("List9"));
         for (int i = 0; i < 2500; ++i)
             list.AddItem(QStringLiteral("item %1").arg(i));
@@ -760,7 +813,7 @@ private slots:
         QFETCH(QList<int>, answers);
         QFETCH(QStringList, boxes);
         QFETCH(bool, written);
-        MainFormFixture main;
+        MemoryWindow main;
         FailingFile file;
         file.beforeCommit = [&](int call) {
             if (call == 1)
@@ -797,7 +850,7 @@ private slots:
         QFETCH(QList<int>, answers);
         QFETCH(QStringList, boxes);
         QFETCH(bool, loaded);
-        MainFormFixture main;
+        MemoryWindow main;
         const QStringList saved = snapshot(main.form);
         ScriptedMessageBox quiet;
         SaveFormState(main.form, dir(), quiet);
@@ -847,7 +900,7 @@ private slots:
         QFETCH(QList<int>, answers);
         QFETCH(QString, control);
         QFETCH(QString, state);
-        MainFormFixture main;
+        MemoryWindow main;
         writeBytes(path(), crlfLines(listRecord("List10", {"first"}) + lines));
         ScriptedMessageBox messages(ScriptedMessageBox::answers(answers));
         LoadFormState(main.form, dir(), messages);

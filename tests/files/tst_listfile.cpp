@@ -2,6 +2,7 @@
 #include "filehelpers.h"
 #include "listfile.h"
 #include "memoryform.h"
+#include "noyield.h"
 #include "pairedlistfile.h"
 #include "textfile.h"
 

@@ -10,6 +10,7 @@
 #include "itemlimits.h"
 #include "listfile.h"
 #include "memoryform.h"
+#include "noyield.h"
 #include "pairedlistfile.h"
 #include "textdecoder.h"
 

@@ -1,7 +1,9 @@
 // Saves of all three formats where the write cannot go through as usual: a full disk at every
-// size, symbolic links another user planted, files with several names or another owner,
-// folders that take no new file. Whatever happens, the old file is either kept byte for byte
-// or replaced whole, and no temporary file is left.
+// size, symbolic links another user planted, a folder or the file swapped for a link in the
+// middle of a save, files with several names, another owner, an ACL or extended attributes,
+// folders that take no new file, a save killed while it writes in place. Whatever happens,
+// the old file is either kept byte for byte or replaced whole, with all that made it what it
+// was, and no temporary file is left.
 
 #include "childprocess.h"
 #include "filehelpers.h"
@@ -9,14 +11,22 @@
 #include "listfile.h"
 #include "memoryform.h"
 #include "pairedlistfile.h"
+#include "rollbackjournal.h"
 #include "safewrite.h"
+#include "textsource.h"
 
 #include <cerrno>
+#include <fcntl.h>
+#include <functional>
 #include <QDir>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <sched.h>
+#include <sys/file.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 namespace quorvane::test {
 
@@ -71,6 +81,47 @@ QStringList save(Format format, qsizetype size, const QString& path) {
     return {};
 }
 
+// What a test does between two steps of a save.
+std::function<void(const QByteArray&)> onStep;
+void callOnStep(const char* name) {
+    if (onStep)
+        onStep(name);
+}
+
+struct StepHook {
+    explicit StepHook(std::function<void(const QByteArray&)> call, bool named = false) {
+        onStep = std::move(call);
+        SafeWrite::setTestHooks({.step = callOnStep, .namedTemporary = named});
+    }
+    ~StepHook() {
+        SafeWrite::setTestHooks({});
+        onStep = nullptr;
+    }
+};
+
+QByteArray encoded(const QString& path) {
+    return QFile::encodeName(path);
+}
+
+// A tool's output (getfacl, getfattr, setfacl); a failure to run it fails the test.
+QString tool(const QString& program, const QStringList& arguments) {
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished() || process.exitCode() != 0)
+        return QStringLiteral("%1 failed: %2").arg(program, process.readAllStandardError());
+    return QString::fromLocal8Bit(process.readAllStandardOutput());
+}
+
+// Everything a file's identity holds beyond its content: owner, group, mode, ACL and every
+// extended attribute this process may read.
+QString identity(const QString& path) {
+    struct stat st {};
+    ::lstat(encoded(path).constData(), &st);
+    return QStringLiteral("%1:%2 %3\n").arg(st.st_uid).arg(st.st_gid).arg(st.st_mode, 0, 8) +
+           tool("getfacl", {"-cp", path}) +
+           tool("getfattr", {"-dh", "-m", "-", "--absolute-names", path}).section(u'\n', 1);
+}
+
 } // namespace
 
 class tst_SafeWrite : public QObject {
@@ -80,9 +131,16 @@ class tst_SafeWrite : public QObject {
     static bool isRoot() { return ::geteuid() == 0; }
 
     std::unique_ptr<QTemporaryDir> m_dir;
+    QTemporaryDir m_state;
 
 private slots:
+    void initTestCase() {
+        // The rollback journals of this process's saves in place.
+        QVERIFY(m_state.isValid());
+        qputenv("XDG_STATE_HOME", encoded(m_state.path()));
+    }
     void init() {
+        QDir(m_state.filePath("Quorvane")).removeRecursively();
         m_dir = std::make_unique<QTemporaryDir>();
         QVERIFY(m_dir->isValid());
     }
@@ -261,16 +319,23 @@ private slots:
     // the saver is followed.
     void linksInSharedFolder_data() {
         QTest::addColumn<bool>("plantedByOther");
-        QTest::newRow("another user's link") << true;
-        QTest::newRow("the folder owner's own link") << false;
+        QTest::addColumn<bool>("folderOfOther");
+        QTest::newRow("another user's link") << true << false;
+        QTest::newRow("the folder owner's own link") << false << false;
+        QTest::newRow("the folder owner's link, saved by another") << true << true;
     }
     void linksInSharedFolder() {
         QFETCH(bool, plantedByOther);
+        QFETCH(bool, folderOfOther);
         if (plantedByOther && !isRoot())
             QSKIP("planting another user's link needs root");
+        // Followed: the saver's or the folder owner's link.
+        const bool refused = plantedByOther && !folderOfOther;
         QVERIFY(::chmod(QFile::encodeName(m_dir->path()).constData(), 0755) == 0);
         QVERIFY(QDir(m_dir->path()).mkdir("shared"));
         QVERIFY(::chmod(QFile::encodeName(path("shared")).constData(), 01777) == 0);
+        if (folderOfOther)
+            QVERIFY(::chown(encoded(path("shared")).constData(), otherUserId(), gid_t(-1)) == 0);
         writeBytes(path("notes.txt"), "my notes\r\n");
         const QString link = path("shared/list.lst");
         if (plantedByOther) {
@@ -286,13 +351,17 @@ private slots:
         for (const Format format : {Format::List, Format::Pairs})
             boxes += save(format, 50, link);
         QVERIFY(S_ISLNK(statOf(link).st_mode));
-        QCOMPARE(readBytes(path("notes.txt")) == "my notes\r\n", plantedByOther);
+        QCOMPARE(readBytes(path("notes.txt")) == "my notes\r\n", refused);
         QCOMPARE(entries(path("shared")), QStringList{"list.lst"});
+
+        // A load meets the same rule.
+        TextSource source;
+        QCOMPARE(source.open(link), !refused);
 
         // The form-state file planted the same way.
         QVERIFY(QFile::remove(link));
         const QString state = path("shared/frmmain.set");
-        if (plantedByOther) {
+        if (refused) {
             runInChild({.asOtherUser = true}, [&] {
                 return QStringList{QString::number(QFile::link(path("notes.txt"), state))};
             });
@@ -314,7 +383,7 @@ private slots:
         QVERIFY(S_ISLNK(statOf(folderLink).st_mode));
         writeBytes(path("notes.txt"), "my notes\r\n");
         save(Format::List, 50, path("shared/folder/notes.txt"));
-        QCOMPARE(readBytes(path("notes.txt")) == "my notes\r\n", plantedByOther);
+        QCOMPARE(readBytes(path("notes.txt")) == "my notes\r\n", refused);
     }
 
     // A file the saver may write but whose folder takes no new file, or that belongs to
@@ -375,6 +444,312 @@ private slots:
         QCOMPARE(seen, QStringList{""});
         QCOMPARE(readBytes(path("list.lst")), QByteArray("kept\r\n"));
         QCOMPARE(entries(m_dir->path()), QStringList{"list.lst"});
+    }
+
+    // A folder on the path, or the file itself, swapped for a link to the saver's private
+    // folder at any step of a save: the private file stays as it was. The save goes on in
+    // the folder it resolved, or fails; nothing reaches the other folder.
+    void swapDuringSave_data() {
+        QTest::addColumn<int>("format");
+        QTest::addColumn<bool>("inPlace");
+        QTest::addColumn<QByteArray>("step");
+        QTest::addColumn<bool>("swapFile");
+        for (const auto& [name, format] :
+             {std::pair{"list", Format::List}, std::pair{"pairs", Format::Pairs},
+              std::pair{"form state", Format::FormState}}) {
+            for (const bool inPlace : {false, true}) {
+                const QList<QByteArray> steps =
+                    inPlace ? QList<QByteArray>{"resolved", "opened", "journaled", "written"}
+                            : QList<QByteArray>{"resolved", "created", "written", "named"};
+                for (const QByteArray& step : steps) {
+                    for (const bool swapFile : {false, true})
+                        QTest::addRow("%s, %s, %s swapped once %s", name,
+                                      inPlace ? "in place" : "by rename",
+                                      swapFile ? "the file" : "the folder", step.constData())
+                            << int(format) << inPlace << step << swapFile;
+                }
+            }
+        }
+    }
+    void swapDuringSave() {
+        QFETCH(int, format);
+        QFETCH(bool, inPlace);
+        QFETCH(QByteArray, step);
+        QFETCH(bool, swapFile);
+        const QString file = Format(format) == Format::FormState ? "frmmain.set" : "out.lst";
+        QVERIFY(QDir(m_dir->path()).mkdir("shared"));
+        QVERIFY(QDir(m_dir->path()).mkdir("private"));
+        writeBytes(path("shared/" + file), "old\r\n");
+        writeBytes(path("private/" + file), "private\r\n");
+        QVERIFY(::chmod(encoded(path("private/" + file)).constData(), 0600) == 0);
+        if (inPlace) // a second name makes it a write in place
+            QVERIFY(::link(encoded(path("shared/" + file)).constData(),
+                           encoded(path("second")).constData()) == 0);
+        bool swapped = false;
+        {
+            const StepHook hook([&](const QByteArray& at) {
+                if (at != step || swapped)
+                    return;
+                swapped = true;
+                if (swapFile) {
+                    QVERIFY(QFile::rename(path("shared/" + file), path("shared/moved")));
+                    QVERIFY(QFile::link("../private/" + file, path("shared/" + file)));
+                } else {
+                    QVERIFY(QFile::rename(path("shared"), path("moved")));
+                    QVERIFY(QFile::link("private", path("shared")));
+                }
+            });
+            save(Format(format), 50, path("shared/" + file));
+        }
+        QVERIFY(swapped);
+        QCOMPARE(readBytes(path("private/" + file)), QByteArray("private\r\n"));
+        QCOMPARE(statOf(path("private/" + file)).st_mode & 07777, mode_t(0600));
+        QCOMPARE(entries(path("private")), QStringList{file});
+        QCOMPARE(entries(m_state.filePath("Quorvane")), QStringList{});
+    }
+
+    // A file with an ACL and extended attributes keeps all of them through a save by rename:
+    // the user the ACL names can still write it, and the group gains nothing.
+    void aclAndAttributesKept() {
+        const QString target = path("acl.lst");
+        writeBytes(target, "old\r\n");
+        QVERIFY(::chmod(encoded(target).constData(), 0640) == 0);
+        QCOMPARE(tool("setfacl", {"-m", "u:nobody:rw-", target}), QString());
+        QCOMPARE(tool("setfattr", {"-n", "user.colour", "-v", "blue", target}), QString());
+        if (isRoot()) {
+            QCOMPARE(tool("setfattr", {"-n", "trusted.origin", "-v", "kept", target}), QString());
+            QCOMPARE(tool("setfattr", {"-n", "security.label", "-v", "kept", target}), QString());
+        }
+        const QString before = identity(target);
+        QVERIFY2(before.contains("user:nobody:rw-") && before.contains("user.colour=\"blue\""),
+                 qPrintable(before));
+        const ino_t inode = statOf(target).st_ino;
+
+        save(Format::List, 50, target);
+        QCOMPARE(readBytes(target).size(), 50);
+        QVERIFY(statOf(target).st_ino != inode); // by rename, not in place
+        QCOMPARE(identity(target), before);
+        QCOMPARE(entries(m_dir->path()), QStringList{"acl.lst"});
+        if (isRoot()) {
+            QVERIFY(::chmod(encoded(m_dir->path()).constData(), 0755) == 0);
+            const QStringList opened = runInChild({.asOtherUser = true}, [&] {
+                return QStringList{QString::number(QFile(target).open(QIODevice::ReadWrite))};
+            });
+            QCOMPARE(opened, QStringList{"1"});
+        }
+    }
+
+    // Root replaces another user's file by rename and gives it back its owner and group.
+    void rootKeepsTheOwner() {
+        if (!isRoot())
+            QSKIP("only root can give a file to another user");
+        const QString target = path("theirs.lst");
+        writeBytes(target, "old\r\n");
+        const User other = childUser();
+        QVERIFY(::chown(encoded(target).constData(), other.uid, other.gid) == 0);
+        QVERIFY(::chmod(encoded(target).constData(), 0604) == 0);
+        const QString before = identity(target);
+        const ino_t inode = statOf(target).st_ino;
+        save(Format::List, 50, target);
+        QCOMPARE(readBytes(target).size(), 50);
+        QVERIFY(statOf(target).st_ino != inode);
+        QCOMPARE(identity(target), before);
+    }
+
+    // A new file gets what any new file in its folder gets: the umask and the folder's
+    // default ACL.
+    void newFileGetsFolderDefaults() {
+        QVERIFY(QDir(m_dir->path()).mkdir("shared"));
+        const QString folder = path("shared");
+        QCOMPARE(tool("setfacl", {"-d", "-m", "u:nobody:rw-", folder}), QString());
+        const int reference =
+            ::open(encoded(path("shared/reference")).constData(), O_CREAT | O_WRONLY, 0666);
+        QVERIFY(reference >= 0);
+        ::close(reference);
+        const QString made = identity(path("shared/reference"));
+        QVERIFY2(made.contains("user:nobody:rw-"), qPrintable(made));
+        for (const Format format : {Format::List, Format::Pairs, Format::FormState}) {
+            const QString target =
+                path(format == Format::FormState ? "shared/frmmain.set" : "shared/new.lst");
+            QFile::remove(target);
+            save(format, 50, target);
+            QCOMPARE(identity(target), made);
+        }
+    }
+
+    // A group the saver does not belong to cannot be given to a new file: the file is written
+    // in place and keeps it.
+    void foreignGroupKeptInPlace() {
+        if (!isRoot())
+            QSKIP("a file of a group the saver lacks needs root to make");
+        QVERIFY(::chmod(encoded(m_dir->path()).constData(), 0755) == 0);
+        QVERIFY(QDir(m_dir->path()).mkdir("own"));
+        const QString target = path("own/list.lst");
+        writeBytes(target, "old\r\n");
+        QVERIFY(::chown(encoded(path("own")).constData(), otherUserId(), gid_t(-1)) == 0);
+        QVERIFY(::chown(encoded(target).constData(), otherUserId(), 0) == 0);
+        QVERIFY(::chmod(encoded(target).constData(), 0664) == 0);
+        const ino_t inode = statOf(target).st_ino;
+        const QStringList seen =
+            runInChild({.asOtherUser = true}, [&] { return save(Format::List, 50, target); });
+        QCOMPARE(seen, QStringList{""});
+        QCOMPARE(readBytes(target).size(), 50);
+        QCOMPARE(statOf(target).st_ino, inode);
+        QCOMPARE(statOf(target).st_gid, gid_t(0));
+        QCOMPARE(statOf(target).st_mode & 07777, mode_t(0664));
+        QCOMPARE(entries(path("own")), QStringList{"list.lst"});
+    }
+
+    // A save killed while it writes in place (here it ends at a step), then the next start:
+    // the file is rolled back unless it is complete, and left alone, with its journal, when
+    // something else has changed it since.
+    void recoveryAtStart_data() {
+        QTest::addColumn<QByteArray>("step");
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QByteArray>("expected");
+        QTest::addColumn<bool>("journalKept");
+        const QByteArray old = QByteArray(80, 'o') + "\r\n";
+        QTest::newRow("killed once journaled") << QByteArray("journaled") << "" << old << false;
+        QTest::newRow("killed after the write, before the truncation")
+            << QByteArray("written") << "" << old << false;
+        QTest::newRow("killed once synced")
+            << QByteArray("synced") << "" << QByteArray(50 - 2, 'l') + "\r\n"
+            << false;
+        QTest::newRow("changed by something else since")
+            << QByteArray("written") << "edited" << QByteArray("edited\n") << true;
+        QTest::newRow("another file in its place")
+            << QByteArray("written") << "replaced" << QByteArray("edited\n") << true;
+    }
+    void recoveryAtStart() {
+        QFETCH(QByteArray, step);
+        QFETCH(QString, change);
+        QFETCH(QByteArray, expected);
+        QFETCH(bool, journalKept);
+        const QString target = path("list.lst");
+        writeBytes(target, QByteArray(80, 'o') + "\r\n");
+        QVERIFY(::link(encoded(target).constData(), encoded(path("second")).constData()) == 0);
+        runInChild({}, [&] {
+            const StepHook hook([&](const QByteArray& at) {
+                if (at == step)
+                    ::_exit(0);
+            });
+            save(Format::List, 50, target);
+            return QStringList();
+        });
+        const QString journals = m_state.filePath("Quorvane");
+        QCOMPARE(entries(journals).size(), 1);
+        if (change == "edited") {
+            writeBytes(target, "edited\n");
+        } else if (change == "replaced") {
+            writeBytes(path("other"), "edited\n");
+            QVERIFY(::rename(encoded(path("other")).constData(), encoded(target).constData()) == 0);
+        }
+        const RollbackJournal::Recovery recovery = RollbackJournal::recover();
+        QCOMPARE(readBytes(target), expected);
+        QCOMPARE(recovery.kept, int(journalKept));
+        QCOMPARE(entries(journals).size(), int(journalKept));
+        QDir(journals).removeRecursively();
+    }
+
+    // Journals are written back into files, so a journal folder that others may write is not
+    // used: the save in place writes nothing, and nothing there is rolled back.
+    void journalFolderOpenToOthers() {
+        const QString journals = m_state.filePath("Quorvane");
+        QVERIFY(QDir().mkpath(journals));
+        QVERIFY(::chmod(encoded(journals).constData(), 0777) == 0);
+        const QString target = path("frmmain.set");
+        writeBytes(target, "old\r\n");
+        QVERIFY(::link(encoded(target).constData(), encoded(path("second")).constData()) == 0);
+        QCOMPARE(save(Format::FormState, 100, target),
+                 QStringList{"Error in SaveFormState. Permission denied, Number=70"});
+        QCOMPARE(readBytes(target), QByteArray("old\r\n"));
+        QCOMPARE(entries(journals), QStringList{});
+        const RollbackJournal::Recovery recovery = RollbackJournal::recover();
+        QCOMPARE(recovery.rolledBack + recovery.dropped + recovery.kept, 0);
+    }
+
+    // A named temporary file that a killed save left is removed by the next save of that
+    // file; one that another running save holds locked, and anything else, stays.
+    void staleTemporaryFiles_data() {
+        QTest::addColumn<bool>("named");
+        QTest::newRow("file system with O_TMPFILE") << false;
+        QTest::newRow("file system without O_TMPFILE") << true;
+    }
+    void staleTemporaryFiles() {
+        QFETCH(bool, named);
+        const QString target = path("list.lst");
+        writeBytes(target, "old\r\n");
+        // A save killed once it wrote its temporary file.
+        runInChild({}, [&] {
+            const StepHook hook(
+                [](const QByteArray& at) {
+                    if (at == "named")
+                        ::_exit(0);
+                },
+                true);
+            save(Format::List, 50, target);
+            return QStringList();
+        });
+        QCOMPARE(entries(m_dir->path()).size(), 2);
+        for (const char* name : {".list.lst.Busy01", ".list.lst.toolong", ".other.lst.Stale1"})
+            writeBytes(path(name), "x");
+        const int busy = ::open(encoded(path(".list.lst.Busy01")).constData(), O_RDONLY);
+        QVERIFY(busy >= 0);
+        QVERIFY(::flock(busy, LOCK_EX) == 0);
+        {
+            const StepHook hook([](const QByteArray&) {}, named);
+            save(Format::List, 50, target);
+        }
+        ::close(busy);
+        QCOMPARE(readBytes(target).size(), 50);
+        QCOMPARE(entries(m_dir->path()), (QStringList{".list.lst.Busy01", ".list.lst.toolong",
+                                                      ".other.lst.Stale1", "list.lst"}));
+    }
+
+    // A failing sync or write, whatever its reason, keeps the old file; the form-state save
+    // names the reason. A quota is a full disk too.
+    void failingCalls_data() {
+        QTest::addColumn<long>("call");
+        QTest::addColumn<int>("error");
+        QTest::addColumn<bool>("inPlace");
+        QTest::addColumn<QString>("shown");
+        const QString full = "Error in SaveFormState. Disk full, Number=61";
+        const QString io = "Error in SaveFormState. Device I/O error, Number=57";
+        for (const bool inPlace : {false, true}) {
+            const char* how = inPlace ? "in place" : "by rename";
+            QTest::addRow("sync, quota exceeded, %s", how)
+                << long(SYS_fsync) << EDQUOT << inPlace << full;
+            QTest::addRow("sync, no space, %s", how)
+                << long(SYS_fsync) << ENOSPC << inPlace << full;
+            QTest::addRow("sync, input/output error, %s", how)
+                << long(SYS_fsync) << EIO << inPlace << io;
+        }
+        // (The child answers through a pipe, by write: only the write in place can fail here.)
+        QTest::newRow("write, quota exceeded, in place")
+            << long(SYS_pwrite64) << EDQUOT << true << full;
+        QTest::newRow("truncation, input/output error, in place")
+            << long(SYS_ftruncate) << EIO << true << io;
+    }
+    void failingCalls() {
+        QFETCH(long, call);
+        QFETCH(int, error);
+        QFETCH(bool, inPlace);
+        QFETCH(QString, shown);
+        const QString target = path("frmmain.set");
+        const QByteArray old = QByteArray(6000, 'o');
+        writeBytes(target, old);
+        if (inPlace)
+            QVERIFY(::link(encoded(target).constData(), encoded(path("second")).constData()) == 0);
+        const QStringList seen = runInChild({.failingCall = call, .failWith = error},
+                                            [&] { return save(Format::FormState, 100, target); });
+        QCOMPARE(seen, QStringList{shown});
+        // What a failed putting back left, the next start undoes.
+        RollbackJournal::recover();
+        QCOMPARE(readBytes(target), old);
+        const QStringList names =
+            inPlace ? QStringList{"frmmain.set", "second"} : QStringList{"frmmain.set"};
+        QCOMPARE(entries(m_dir->path()), names);
+        QCOMPARE(entries(m_state.filePath("Quorvane")), QStringList{});
     }
 };
 

@@ -1,19 +1,25 @@
-// A save killed at any step leaves the file it replaces whole: the old content or the new,
-// byte for byte. A child process (savecrashchild) saves full lists over an existing file in
-// each of the three formats; the test traces its system calls and kills it (SIGKILL) at one
-// step after another: before and after every open, sync, link and rename of the save, the
+// A save killed at any step leaves the file it replaces whole, once the next start has rolled
+// back what a killed write in place left: the old content or the new, byte for byte. A child
+// process (savecrashchild) saves full lists over an existing file in each of the three
+// formats, by rename and in place; the test traces its system calls and kills it (SIGKILL) at
+// one step after another: before and after every open, sync, link and rename of the save, the
 // first and last write, and steps spread over the rest. Between two system calls nothing
 // changes on disk, so these steps cover every state a kill at a random moment could leave.
+// The traced calls also show that every file is synced before it is named or its journal
+// dropped, and every folder after a rename.
 
+#include "childprocess.h"
 #include "filehelpers.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <grp.h>
 #include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
 #include <sys/ptrace.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -26,6 +32,13 @@ namespace {
 struct Step {
     long call = -1;
     bool entry = true;
+    long long fd = -1; // the first argument, on the way in
+};
+
+// Who the child runs as, and where its rollback journals go.
+struct Saver {
+    bool otherUser = false;
+    QString stateHome;
 };
 
 struct Run {
@@ -92,7 +105,7 @@ QString stepName(const Step& step) {
 
 // Runs the child; with stop, traces its save step by step and kills it at step killAt (never
 // when killAt is negative).
-Run runChild(const QStringList& arguments, bool stop, int killAt = -1) {
+Run runChild(const QStringList& arguments, bool stop, const Saver& saver, int killAt = -1) {
     Run run;
     QList<QByteArray> bytes{QByteArrayLiteral(QUORVANE_SAVECRASH_CHILD)};
     for (const QString& argument : arguments)
@@ -117,6 +130,13 @@ Run runChild(const QStringList& arguments, bool stop, int killAt = -1) {
     if (child == 0) {
         if (stop)
             ::setenv("ASAN_OPTIONS", tracedOptions.constData(), 1);
+        ::setenv("XDG_STATE_HOME", QFile::encodeName(saver.stateHome).constData(), 1);
+        if (saver.otherUser) {
+            const User other = childUser();
+            if (::setgroups(0, nullptr) != 0 || ::setgid(other.gid) != 0 ||
+                ::setuid(other.uid) != 0)
+                ::_exit(126);
+        }
         ::execv(argv[0], argv.data());
         ::_exit(127);
     }
@@ -149,6 +169,8 @@ Run runChild(const QStringList& arguments, bool stop, int killAt = -1) {
             step.entry = info.op == PTRACE_SYSCALL_INFO_ENTRY;
             step.call = step.entry ? long(info.entry.nr)
                                    : (run.steps.isEmpty() ? -1 : run.steps.last().call);
+            step.fd = step.entry ? (long long)info.entry.args[0]
+                                 : (run.steps.isEmpty() ? -1 : run.steps.last().fd);
             if (run.steps.size() == killAt) {
                 run.steps << step;
                 ::kill(child, SIGKILL);
@@ -194,11 +216,73 @@ QList<int> killPoints(const QList<Step>& steps) {
     return points;
 }
 
-QStringList strays(const QString& folder, const QString& target) {
-    QStringList found = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
-                                               QDir::NoDotAndDotDot);
-    found.removeAll(target);
-    return found;
+struct stat statOf(const QString& path) {
+    struct stat st {};
+    ::lstat(QFile::encodeName(path).constData(), &st);
+    return st;
+}
+
+bool isRenameOrRemoval(long call) {
+    return call == SYS_renameat || call == SYS_renameat2 || call == SYS_unlinkat
+#ifdef SYS_rename
+           || call == SYS_rename
+#endif
+        ;
+}
+
+bool isSync(long call) {
+    return call == SYS_fsync || call == SYS_fdatasync;
+}
+
+// What the traced calls of a whole save break of the order that makes a save last: a file is
+// synced after its last write before it is renamed into place or its journal removed, and a
+// folder is synced after a rename before anything else is written. Empty when nothing.
+QString syncFault(const QList<Step>& steps) {
+    int lastWrite = -1;
+    for (int i = 0; i < steps.size(); ++i) {
+        const Step& step = steps[i];
+        if (!step.entry)
+            continue;
+        if (writes(step.call))
+            lastWrite = i;
+        if (!isRenameOrRemoval(step.call) || lastWrite < 0)
+            continue;
+        const long long written = steps[lastWrite].fd;
+        bool synced = false;
+        for (int j = lastWrite + 1; j < i; ++j)
+            synced |= steps[j].entry && isSync(steps[j].call) && steps[j].fd == written;
+        if (!synced)
+            return QStringLiteral("step %1 (%2) follows the last write to descriptor %3 at step "
+                                  "%4 without a sync of it")
+                .arg(i)
+                .arg(stepName(step))
+                .arg(written)
+                .arg(lastWrite);
+        if (step.call == SYS_unlinkat)
+            continue;
+        bool folderSynced = false;
+        for (int j = i + 1; j < steps.size() && !folderSynced; ++j) {
+            if (steps[j].entry && writes(steps[j].call))
+                break;
+            folderSynced = steps[j].entry && isSync(steps[j].call);
+        }
+        if (!folderSynced)
+            return QStringLiteral("the rename at step %1 is not followed by a sync").arg(i);
+    }
+    return {};
+}
+
+QStringList entriesOf(const QString& folder) {
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
+                                  QDir::NoDotAndDotDot);
+}
+
+bool setOwner(const QString& path, uid_t uid, gid_t gid) {
+    return ::chown(QFile::encodeName(path).constData(), uid, gid) == 0;
+}
+
+bool setMode(const QString& path, mode_t mode) {
+    return ::chmod(QFile::encodeName(path).constData(), mode) == 0;
 }
 
 } // namespace
@@ -210,65 +294,134 @@ private slots:
     void killedSaveLeavesOldOrNewFile_data() {
         QTest::addColumn<QString>("format");
         QTest::addColumn<QString>("file");
-        QTest::newRow("list file (SaveListToPath)") << "list"
-                                                    << "target.lst";
-        QTest::newRow("paired-list file (SaveTwoLists)") << "pairs"
-                                                         << "target.txt";
-        QTest::newRow("form-state file (SaveFormState)") << "form"
-                                                         << "frmmain.set";
+        QTest::addColumn<QString>("how");
+        const QList<std::pair<const char*, const char*>> formats{
+            {"list", "target.lst"}, {"pairs", "target.txt"}, {"form", "frmmain.set"}};
+        // By rename; by rename with a named temporary file; in place for each reason.
+        for (const char* how :
+             {"by rename", "named temporary", "hard links", "read-only folder", "other owner"}) {
+            for (const auto& [format, file] : formats)
+                QTest::addRow("%s, %s", format, how) << format << file << how;
+        }
     }
     void killedSaveLeavesOldOrNewFile() {
         QFETCH(QString, format);
         QFETCH(QString, file);
+        QFETCH(QString, how);
+        const bool otherUser = how == "read-only folder" || how == "other owner";
+        if (otherUser && ::geteuid() != 0)
+            QSKIP("a file of another owner needs root to make");
+        const bool named = how == "named temporary";
+        const bool inPlace = how == "hard links" || otherUser;
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
-        const QString target = dir.filePath(file);
-        const QString at = format == QLatin1String("form") ? dir.path() : target;
+        QVERIFY(setMode(dir.path(), 0755));
+        QVERIFY(QDir(dir.path()).mkdir("files"));
+        QVERIFY(QDir(dir.path()).mkdir("state"));
+        const QString folder = dir.filePath("files");
+        const QString state = dir.filePath("state");
+        const Saver saver{otherUser, state};
+        if (otherUser) {
+            const User other = childUser();
+            QVERIFY(setOwner(state, other.uid, other.gid));
+            QVERIFY(setMode(state, 0700));
+            QVERIFY(setMode(folder, 0777));
+        }
+        const QString target = QDir(folder).filePath(file);
+        const QString at = format == QLatin1String("form") ? folder : target;
+        QStringList arguments{format, "new", at};
+        QStringList options;
+        if (named)
+            options << "named";
 
         // The old content, saved by a run left alone; the new one by a traced run that
         // counts the steps of its save.
-        QCOMPARE(runChild({format, "old", at}, false).exitCode, 0);
+        QCOMPARE(runChild({format, "old", at}, false, {}).exitCode, 0);
         const QByteArray oldBytes = readBytes(target);
         QVERIFY(oldBytes.size() > 32767 * 10);
-        const Run whole = runChild({format, "new", at}, true);
+        QStringList expected{file};
+        if (how == "hard links") {
+            const QByteArray second = QFile::encodeName(QDir(folder).filePath("second link"));
+            QVERIFY(::link(QFile::encodeName(target).constData(), second.constData()) == 0);
+            expected << "second link";
+            expected.sort();
+        }
+        if (otherUser) {
+            QVERIFY(setMode(target, 0666));
+            if (how == "read-only folder")
+                QVERIFY(setMode(folder, 0555));
+        }
+        const auto restoreOld = [&] {
+            writeBytes(target, oldBytes);
+        };
+        const Run whole = runChild(arguments + options, true, saver);
         QVERIFY2(whole.problem.isEmpty(), qPrintable(whole.problem));
         QCOMPARE(whole.exitCode, 0);
         const QByteArray newBytes = readBytes(target);
         QVERIFY(newBytes.size() > 32767 * 10);
         QVERIFY(oldBytes != newBytes);
-        QCOMPARE(strays(dir.path(), file), QStringList{});
+        QCOMPARE(entriesOf(folder), expected);
+        QCOMPARE(statOf(target).st_nlink, nlink_t(expected.size()));
+        const QString badOrder = syncFault(whole.steps);
+        QVERIFY2(badOrder.isEmpty(), qPrintable(badOrder));
+        const QString journals = QDir(state).filePath("Quorvane");
+        QCOMPARE(entriesOf(journals), QStringList{});
 
-        int kills = 0, leftOld = 0, leftNew = 0, left = 0;
+        int kills = 0, leftOld = 0, leftNew = 0, left = 0, rolledBack = 0;
         for (const int point : killPoints(whole.steps)) {
-            writeBytes(target, oldBytes);
-            const Run run = runChild({format, "new", at}, true, point);
+            restoreOld();
+            const Run run = runChild(arguments + options, true, saver, point);
             QVERIFY2(run.problem.isEmpty(), qPrintable(run.problem));
             QVERIFY2(run.killed, qPrintable(QStringLiteral("the save ended before step %1 of %2")
                                                 .arg(point)
                                                 .arg(whole.steps.size())));
             ++kills;
-            const QByteArray bytes = readBytes(target);
             const QString where = QStringLiteral("killed at step %1 of %2 (%3)")
                                       .arg(point)
                                       .arg(whole.steps.size())
                                       .arg(stepName(run.steps.last()));
+            const QByteArray killed = readBytes(target);
+            // The next start rolls back what the kill left.
+            QCOMPARE(runChild({"recover"}, false, saver).exitCode, 0);
+            const QByteArray bytes = readBytes(target);
+            if (killed != bytes)
+                ++rolledBack;
             QVERIFY2(bytes == oldBytes || bytes == newBytes,
                      qPrintable(where + QStringLiteral(": the file holds %1 bytes, neither the "
                                                        "old %2 nor the new %3")
                                             .arg(bytes.size())
                                             .arg(oldBytes.size())
                                             .arg(newBytes.size())));
+            QCOMPARE(statOf(target).st_nlink, nlink_t(expected.size()));
+            QVERIFY2(entriesOf(journals).isEmpty(),
+                     qPrintable(where + QStringLiteral(": a journal is left: ") +
+                                entriesOf(journals).join(u' ')));
             (bytes == oldBytes ? leftOld : leftNew) += 1;
-            for (const QString& stray : strays(dir.path(), file)) {
-                ++left;
-                qInfo("%s: left %s behind", qPrintable(where), qPrintable(stray));
-                QVERIFY(QFile::remove(dir.filePath(stray)));
+            // What a kill left, the next save of the file removes.
+            bool strays = false;
+            for (const QString& stray : entriesOf(folder)) {
+                if (!expected.contains(stray)) {
+                    ++left;
+                    strays = true;
+                    qInfo("%s: left %s behind", qPrintable(where), qPrintable(stray));
+                }
+            }
+            if (strays) {
+                QCOMPARE(runChild(arguments + options, false, saver).exitCode, 0);
+                QCOMPARE(readBytes(target), newBytes);
+                QCOMPARE(entriesOf(folder), expected);
             }
         }
         QVERIFY(leftOld > 0 && leftNew > 0);
-        qInfo("%d kills over the %d steps of the save: %d left the old file, %d the new one; "
-              "%d temporary files left behind",
-              kills, int(whole.steps.size()), leftOld, leftNew, left);
+        // A kill after the write and before the truncation left new lines over old ones.
+        if (inPlace)
+            QVERIFY(rolledBack > 0);
+        qInfo("%d kills over the %d steps of the save: %d left the old file, %d the new one "
+              "(%d of them rolled back at the next start); %d temporary files left behind, "
+              "removed by the next save",
+              kills, int(whole.steps.size()), leftOld, leftNew, rolledBack, left);
+        if (how == "read-only folder")
+            QVERIFY(setMode(folder, 0755));
     }
 };
 

@@ -11,7 +11,10 @@ namespace {
 
 QStringList textsOf(const ListStore& store) {
     QStringList out;
-    store.visit(0, store.count(), [&](ItemText text) { out << text.toString(); });
+    store.visit(0, store.count(), [&](const ItemText* text, const ItemText* last) {
+        for (; text != last; ++text)
+            out << text->toString();
+    });
     return out;
 }
 
@@ -64,6 +67,10 @@ private slots:
         QTest::newRow("marks and letters") << QStringLiteral("[") << QStringLiteral("a");
         QTest::newRow("equal ignoring case") << QStringLiteral("Clear") << QStringLiteral("cLEAR");
         QTest::newRow("beyond 16 bits") << QStringLiteral("\U0001D400") << QStringLiteral("z");
+        QTest::newRow("micro sign holds Greek capital mu")
+            << QStringLiteral("a\u00b5b") << QStringLiteral("\u039c");
+        QTest::newRow("Kelvin sign in plain letters")
+            << QStringLiteral("kelvin") << QStringLiteral("\u212a");
         QTest::newRow("top of 8 bits")
             << QStringLiteral("\u00fe") << QStringLiteral("\u00de\u00ff");
     }
@@ -88,6 +95,7 @@ private slots:
                 QCOMPARE(equalIgnoringCase(x, y), expected == 0);
                 QCOMPARE(x == y, a == b);
             }
+            QCOMPARE(containsIgnoringCase(x, b), a.contains(b, Qt::CaseInsensitive));
         }
     }
 
@@ -116,6 +124,25 @@ private slots:
         QCOMPARE(store.texts(), expected);
         for (const int row : {0, 1, 200, 1500, 2755})
             QCOMPARE(store.at(row), expected.at(row));
+    }
+
+    // Items of 65,536 characters end runs early (a run's buffer stays small); sorted adds
+    // between them and removals read back as they went in.
+    void longItemsReadBack() {
+        ListStore store;
+        QStringList expected;
+        for (int i = 0; i < 60; ++i) {
+            const QString text = QString(65536, QChar(u'a' + i % 26)) + QString::number(i);
+            store.insertSorted(text);
+            expected << text;
+        }
+        std::stable_sort(expected.begin(), expected.end(),
+                         [](const QString& x, const QString& y) { return sortsBefore(x, y); });
+        QCOMPARE(textsOf(store), expected);
+        store.remove({0, 17, 59});
+        for (const int row : {59, 17, 0})
+            expected.removeAt(row);
+        QCOMPARE(textsOf(store), expected);
     }
 
     // A snapshot keeps the items and flags as they were through every kind of change, shares
@@ -182,6 +209,33 @@ private slots:
         QVERIFY(!sortedAdds.snapshot().sameItems(appends.snapshot()));
     }
 
+    // The search index keeps only hashes and confirms a hit against the item: it answers as a
+    // scan of the items does, for texts of either width that fold alike or not.
+    void indexedSearchAnswersAsAScan() {
+        const QStringList items{"\u00c4pfel", "\u00b5m", "stra\u00dfe", "Kelvin",
+                                "plain",      "PLAIN",   "\U0001D400x", "\u20ac"};
+        MemoryListBox indexed(QStringLiteral("List6"), {.keepsSearchIndex = true});
+        MemoryListBox scanned(QStringLiteral("List5"));
+        for (const QString& item : items) {
+            indexed.AddItem(item);
+            scanned.AddItem(item);
+        }
+        const QStringList queries{"\u00e4PFEL",  "\u039cM", "STRASSE",
+                                  "\u212aelvin", "plain",   "\U0001D400X",
+                                  "\u20ac",      "missing", ""};
+        for (const QString& query : queries) {
+            for (const int start : {-1, 0, 4, 5}) {
+                const auto from = static_cast<ListBox::Index>(start);
+                QCOMPARE(indexed.FindStringExact(from, query),
+                         scanned.FindStringExact(from, query));
+            }
+        }
+        indexed.RemoveItem(0);
+        scanned.RemoveItem(0);
+        for (const QString& query : queries)
+            QCOMPARE(indexed.FindStringExact(-1, query), scanned.FindStringExact(-1, query));
+    }
+
     // A list's snapshot is its whole state; restoring it tells the listener and raises no
     // Click, and leaves no stale search index behind.
     void listRestoresItsWholeState() {
@@ -189,7 +243,7 @@ private slots:
         Heard heard;
         list.setListener(&heard);
         int clicks = 0;
-        list.setClickHandler([&] { ++clicks; });
+        QObject::connect(&list, &ListBox::Click, [&] { ++clicks; });
         for (const char* text : {"b", "a", "c"})
             list.AddItem(QString::fromLatin1(text));
         list.setListIndex(1);

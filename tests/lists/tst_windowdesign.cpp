@@ -1,6 +1,7 @@
 #include "windowdesign.h"
 
 #include <algorithm>
+#include <QMap>
 #include <QSet>
 #include <QTest>
 
@@ -40,19 +41,58 @@ private slots:
         }
     }
 
-    // Tab reaches every button, list and text box exactly once; nothing else.
-    void tabSlotsAreOneRun() {
-        QList<int> tabSlots;
+    // Tab reaches every button, list and text box exactly once, nothing else; each panel's
+    // controls are numbered from 1 without a gap.
+    void tabOrderOfEachPanelIsOneRun() {
+        QMap<ControlDesign::Panel, QList<int>> orders;
         for (const ControlDesign& design : WindowDesign::controls()) {
             const bool focusable = design.kind == Kind::CommandButton ||
                                    design.kind == Kind::ListBox || design.kind == Kind::TextBox;
-            QVERIFY2((design.tabSlot > 0) == focusable, qPrintable(design.name));
+            QVERIFY2((design.tabOrder > 0) == focusable, qPrintable(design.name));
+            QVERIFY2((design.panel == ControlDesign::Panel::None) ==
+                         (design.kind == Kind::CommonDialog),
+                     qPrintable(design.name));
             if (focusable)
-                tabSlots << design.tabSlot;
+                orders[design.panel] << design.tabOrder;
         }
-        std::sort(tabSlots.begin(), tabSlots.end());
-        for (qsizetype k = 0; k < tabSlots.size(); ++k)
-            QCOMPARE(tabSlots.at(k), int(k + 1));
+        QCOMPARE(orders.size(), 6);
+        for (QList<int>& order : orders) {
+            std::sort(order.begin(), order.end());
+            for (qsizetype k = 0; k < order.size(); ++k)
+                QCOMPARE(order.at(k), int(k + 1));
+        }
+        int focusable = 0;
+        for (const QList<int>& order : std::as_const(orders))
+            focusable += int(order.size());
+        QCOMPARE(int(WindowDesign::tabOrder().size()), focusable);
+    }
+
+    // Tab walks each panel top to bottom (left to right on one line), the left column of
+    // panels first, then the middle one, then the side panels.
+    void tabOrderOfTheWindow() {
+        QStringList order;
+        for (const ControlDesign* design : WindowDesign::tabOrder())
+            order << design->name;
+        const QStringList expected{"Command1",  "list1",     "Command2",  "Command3",  "Command5",
+                                   "Text1",     "Command6",  "List3",     "List4",     "Command14",
+                                   "Command15", "Text3",     "Text4",     "Command11", "Command12",
+                                   "Command13", "Command17", "Command20", "Command21", "Command8",
+                                   "Command4",  "List2",     "Command7",  "Command9",  "Command10",
+                                   "Text2",     "List5",     "List6",     "Command19", "Text5",
+                                   "Command16", "List7",     "Command18", "List8",     "List9",
+                                   "Command22", "List10",    "Command23"};
+        QCOMPARE(order, expected);
+    }
+
+    // A control sits in a frame of its own panel.
+    void controlsSitInTheirPanelsFrames() {
+        for (const ControlDesign& design : WindowDesign::controls()) {
+            if (design.container.isEmpty())
+                continue;
+            const ControlDesign* frame = WindowDesign::find(design.container);
+            QVERIFY(frame != nullptr);
+            QVERIFY2(frame->panel == design.panel, qPrintable(design.name));
+        }
     }
 
     // A screen reader tells every list and text box apart by its name.

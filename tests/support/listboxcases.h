@@ -18,6 +18,8 @@
 
 namespace quorvane::test {
 
+using namespace Qt::StringLiterals;
+
 class ListBoxCases : public QObject {
     Q_OBJECT
 protected:
@@ -48,8 +50,16 @@ private slots:
             << false << QStringList{"test", "add", "Clear"} << QStringList{"test", "add", "Clear"};
         QTest::newRow("empty text first")
             << true << QStringList{"b", "", "a"} << QStringList{"", "a", "b"};
+        // Not the same forwards and backwards, so that equal texts put first would show.
         QTest::newRow("equal texts keep add order")
-            << true << QStringList{"b", "B", "a", "b"} << QStringList{"a", "b", "B", "b"};
+            << true << QStringList{"b", "B", "a", "b", "B"} << QStringList{"a", "b", "B", "b", "B"};
+        // Case folding, not lower case: micro sign and capital mu fold to small mu, final
+        // sigma to sigma, long s to s, where lower case leaves the first of each as it is.
+        QTest::newRow("case folding, not lower case")
+            << true << QStringList{u"\u017Fa"_s, u"sb"_s,      u"\u00B5b"_s,
+                                   u"\u039Ca"_s, u"\u03C2b"_s, u"\u03C3a"_s}
+            << QStringList{u"\u017Fa"_s, u"sb"_s,      u"\u039Ca"_s,
+                           u"\u00B5b"_s, u"\u03C3a"_s, u"\u03C2b"_s};
         // Folding to lower case puts these marks before the letters, digits before both.
         QTest::newRow("punctuation against letters")
             << true << QStringList{"b", "_", "[", "`", "A", "1", "~"}
@@ -115,7 +125,7 @@ private slots:
         ListBox& list = filled(form, {"a", "b", "c"});
         list.setListIndex(1);
         int clicks = 0;
-        list.setClickHandler([&] { ++clicks; });
+        QObject::connect(&list, &ListBox::Click, [&] { ++clicks; });
         const auto i = static_cast<ListBox::Index>(index);
         try {
             switch (operation) {
@@ -299,6 +309,28 @@ private slots:
         verifyShown(list);
     }
 
+    // A sorted add that overfills a run splits it: the items that move to the new run keep
+    // their selection, and the others keep theirs.
+    void sortedAddSplittingARunKeepsTheSelection() {
+        MemoryForm form("f");
+        ListBox& list = make(form, "List1", {true, ListBox::MultiSelectMode::Extended, 1, 0});
+        for (int i = 0; i < 1024; ++i)
+            list.AddItem(QStringLiteral("item%1").arg(i, 4, 10, QLatin1Char('0')));
+        const QList<int> chosen{3, 511, 512, 700, 1023};
+        for (const int row : chosen)
+            list.setSelected(static_cast<ListBox::Index>(row), true);
+        list.AddItem(QStringLiteral("first")); // before them all: every row moves by one
+        list.AddItem(QStringLiteral("item0600b"));
+        QList<int> selected;
+        for (int row = 0; row < list.ListCount(); ++row) {
+            if (list.Selected(static_cast<ListBox::Index>(row)))
+                selected << row;
+        }
+        QCOMPARE(selected, (QList<int>{4, 512, 513, 702, 1025}));
+        QCOMPARE(list.List(702), QStringLiteral("item0700"));
+        verifyShown(list);
+    }
+
     // Reads far apart and in both directions, each after an edit that moves the items of
     // several runs: every read must see the list as it is now, not where an earlier read
     // found its row. Reads in bulk give the same texts from any row to any row, past the end
@@ -361,7 +393,7 @@ private slots:
         MemoryForm form("f");
         ListBox& list = filled(form, {"a", "b", "c"});
         QList<int> seen;
-        list.setClickHandler([&] { seen << list.ListIndex(); });
+        QObject::connect(&list, &ListBox::Click, [&] { seen << list.ListIndex(); });
         list.setListIndex(2);
         list.setListIndex(2);
         list.setSelected(2, true);
@@ -383,7 +415,7 @@ private slots:
         ListBox& list = filled(form, {"a", "b", "c", "d"});
         list.setListIndex(2);
         int clicks = 0;
-        list.setClickHandler([&] { ++clicks; });
+        QObject::connect(&list, &ListBox::Click, [&] { ++clicks; });
         list.RemoveItem(0);
         QCOMPARE(list.ListIndex(), 1);
         QCOMPARE(list.Text(), QString("c"));
@@ -526,6 +558,11 @@ private slots:
         QTest::newRow("only a prefix") << QStringList{"drag n drop 2"} << "drag n drop" << false;
         QTest::newRow("first item") << QStringList{"x", "y"} << "X" << true;
         QTest::newRow("empty list") << QStringList{} << "x" << false;
+        QTest::newRow("micro sign by capital mu")
+            << QStringList{u"\u00B5m"_s} << u"\u039CM"_s << true;
+        QTest::newRow("final sigma by sigma")
+            << QStringList{u"\u03BF\u03C2"_s} << u"\u039F\u03A3"_s << true;
+        QTest::newRow("long s by s") << QStringList{u"\u017Fun"_s} << u"Sun"_s << true;
     }
     void listContains() {
         QFETCH(QStringList, items);

@@ -350,10 +350,11 @@ private slots:
         WindowFixture f;
         f.dialogs.script = {f.dir.filePath("a.lst")};
         const QString filter = "list files (*.lst)|*.lst|all files or custom (*.*)|*.*";
-        QCOMPARE(f.window.showFileDialog("[quorvane] Save", filter, FileDialog::Mode::Save),
-                 f.dir.filePath("a.lst"));
-        QCOMPARE(f.window.showFileDialog("[Quorvane] Load", filter, FileDialog::Mode::Open),
-                 QString());
+        QVERIFY(f.show());
+        f.press("Command4"); // "save w/ com. dialog"
+        QCOMPARE(f.window.CmDialog1().FileName(), f.dir.filePath("a.lst"));
+        QVERIFY(QFileInfo(f.dir.filePath("a.lst")).isFile());
+        f.press("Command7"); // "load w/ com. dialog", cancelled
         QCOMPARE(f.window.CmDialog1().FileName(), QString());
         QCOMPARE(f.dialogs.asked.size(), 2);
         const FileDialog::Request& save = f.dialogs.asked.front();
@@ -412,6 +413,35 @@ private slots:
             QVERIFY(QDir(program.filePath("bin")).isEmpty());
     }
 
+    // What the user does on screen reaches the panels through their one entry, UserActions:
+    // each action once, named by its control and event, and a Click that a handler raises in
+    // another list nested inside it.
+    void screenEventsEnterThroughUserActions() {
+        WindowFixture f;
+        QVERIFY(f.show());
+        UserActions& actions = f.window.panels().actions();
+        QStringList seen;
+        connect(&actions, &UserActions::started, this,
+                [&](const QString& control, const QByteArray& event) {
+                    seen << QString("%1 %2 %3")
+                                .arg(actions.depth())
+                                .arg(control, QString::fromLatin1(event));
+                });
+        f.press("Command19");
+        f.edit("Text5").setText("drag");
+        QTest::keyClick(&f.edit("Text5"), Qt::Key_Return);
+        f.clickItem("List3", 1);
+        f.clickItem("List6", 0);
+        QTest::keyClick(f.list("List6").widget(), Qt::Key_Delete);
+        f.clickItem("List6", 0); // the press of a double-click
+        f.doubleClickItem("List6", 0);
+        QTest::keyClick(&f.edit("Text1"), Qt::Key_A);
+        QCOMPARE(seen, (QStringList{"1 Command19 Click", "1 Command16 Click", "1 List3 Click",
+                                    "2 List4 Click", "1 List6 KeyUp", "1 List6 DblClick",
+                                    "1 Text1 KeyPress"}));
+        QCOMPARE(actions.depth(), 0);
+    }
+
     // Tab visits every control that takes focus once, panel by panel, starting where the window
     // opens; reaching a list by Tab
     // is not a click on it, so no list gets a current item and no message shows.
@@ -420,14 +450,12 @@ private slots:
         QVERIFY(f.show());
         QApplication::setActiveWindow(&f.window);
         QVERIFY(QTest::qWaitForWindowActive(&f.window));
-        const QStringList expected{"Command1",  "list1",     "Command2",  "Command3",  "Command5",
-                                   "Text1",     "Command6",  "List3",     "List4",     "Command14",
-                                   "Command15", "Text3",     "Text4",     "Command11", "Command12",
-                                   "Command13", "Command17", "Command20", "Command21", "Command8",
-                                   "Command4",  "List2",     "Command7",  "Command9",  "Command10",
-                                   "Text2",     "List5",     "List6",     "Command19", "Text5",
-                                   "Command16", "List7",     "Command18", "List8",     "List9",
-                                   "Command22", "List10",    "Command23", "Command1"};
+        // The table's order (pinned in tst_windowdesign), round to the start again.
+        QStringList expected;
+        for (const ControlDesign* design : WindowDesign::tabOrder())
+            expected << design->name;
+        expected << expected.first();
+        QCOMPARE(expected.first(), QString("Command1"));
         // The window opens in Text1 (tst_keyboard); the order starts at the top of the first panel.
         QVERIFY(QApplication::focusWidget() != nullptr);
         f.window.widget("Command1")->setFocus(Qt::TabFocusReason);
@@ -439,7 +467,7 @@ private slots:
         QCOMPARE(visited, expected);
 
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
-        QCOMPARE(QApplication::focusWidget()->objectName(), QString("Command23"));
+        QCOMPARE(QApplication::focusWidget()->objectName(), expected.at(expected.size() - 2));
 
         QSet<QString> focusable;
         for (QWidget* widget : f.window.findChildren<QWidget*>()) {

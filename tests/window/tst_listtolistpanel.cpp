@@ -36,7 +36,7 @@ private slots:
         // What a drag from List5 carries: the payload as plain text and nothing else.
         QMimeData data;
         data.setHtml("<b>old</b>");
-        f.window.listToListPanel().List5_OLEStartDrag(data);
+        f.window.listToListPanel().List5_OLEStartDrag(&data);
         QCOMPARE(data.formats(), QStringList{"text/plain"});
         QCOMPARE(data.text(), payload);
     }
@@ -74,6 +74,11 @@ private slots:
             << dragItems << QStringList{} << "1|1" << QStringList{"drag n drop 2"};
         QTest::newRow("case variants add the first only")
             << QStringList{"Abc", "abc"} << QStringList{} << "0|1" << QStringList{"Abc"};
+        // Equal by case folding (micro sign, long s, final sigma), not by lower case.
+        QTest::newRow("folded case variants add the first only")
+            << QStringList{QString::fromUtf8("\u00B5\u017F\u03C2"),
+                           QString::fromUtf8("\u039CS\u03A3")}
+            << QStringList{} << "0|1" << QStringList{QString::fromUtf8("\u00B5\u017F\u03C2")};
         QTest::newRow("empty item added every time")
             << QStringList{"", "x"} << QStringList{""} << "0|0" << QStringList{"", "", ""};
         QTest::newRow("leading zeros name the index")
@@ -98,7 +103,7 @@ private slots:
         fill(f.list("List6"), bottom);
         QMimeData data;
         data.setText(payload);
-        f.window.listToListPanel().List6_OLEDragDrop(data);
+        f.window.listToListPanel().List6_OLEDragDrop(&data);
         QCOMPARE(itemsOf(f.list("List6")), expected);
         QCOMPARE(itemsOf(f.list("List5")), top);
     }
@@ -148,14 +153,18 @@ private slots:
             << QStringList{"", "a", "A", "drag n droped"} << "" << (droped + QStringList{"a"});
         QTest::newRow("search text held by the item's end")
             << QStringList{"Mixed Case"} << "case" << (droped + QStringList{"Mixed Case"});
-        // Letter case is ignored by case folding, the same for every user: a final sigma is a
-        // sigma, and a dotted capital I stays apart from a plain i (lowering both would make
-        // it "i" and a combining dot, so "i" would find it).
+        // Letter case is ignored, the same for every user: an item is found where folding both
+        // sides finds the text (a final sigma is a sigma) or lower-casing both sides, each
+        // character alone, does (a dotted capital I lowers to a plain i).
         QTest::newRow("final sigma by its capital")
             << QStringList{"λόγος"} << "ΟΣ" << (droped + QStringList{"λόγος"});
         QTest::newRow("final sigma by the small sigma")
             << QStringList{"λόγος"} << "σ" << (droped + QStringList{"λόγος"});
-        QTest::newRow("dotted capital I is no i") << QStringList{"İstanbul"} << "i" << droped;
+        QTest::newRow("dotted capital I by i")
+            << QStringList{"İstanbul"} << "i" << (droped + QStringList{"İstanbul"});
+        QTest::newRow("dotted capital I by the lower-cased word")
+            << QStringList{"İstanbul"} << "istanbul" << (droped + QStringList{"İstanbul"});
+        QTest::newRow("dotless i is no i") << QStringList{"ıstanbul"} << "i" << droped;
         QTest::newRow("dotted capital I by itself")
             << QStringList{"İstanbul"} << "İST" << (droped + QStringList{"İstanbul"});
     }

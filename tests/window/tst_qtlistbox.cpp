@@ -78,6 +78,26 @@ private slots:
         m_widgets.clear();
     }
 
+    // A row of 65,536 characters gives the view only what its width can show (the text for a
+    // screen reader stays whole), and more once a wider extent lets it scroll further.
+    void longItemShowsWhatFits() {
+        QString text;
+        for (int i = 0; i < 65536; ++i)
+            text += QChar(u'a' + i % 26);
+        Shown shown({}, {text, QStringLiteral("short")});
+        const QAbstractItemModel* model = shown.widget->model();
+        const QString shownText = model->index(0, 0).data(Qt::DisplayRole).toString();
+        QVERIFY(text.startsWith(shownText));
+        QVERIFY(shownText.size() >= shown.widget->viewport()->width());
+        QVERIFY(shownText.size() < 4096);
+        QCOMPARE(model->index(0, 0).data(Qt::AccessibleTextRole).toString(), text);
+        QCOMPARE(model->index(1, 0).data(Qt::DisplayRole).toString(), QStringLiteral("short"));
+        shown.list->SetHorizontalExtent(20000);
+        const QString wider = model->index(0, 0).data(Qt::DisplayRole).toString();
+        QVERIFY(text.startsWith(wider));
+        QVERIFY(wider.size() >= 20000);
+    }
+
     // A restored snapshot is on screen as the list holds it: rows, current item, selection.
     void restoredStateIsShown_data() {
         QTest::addColumn<bool>("isExtended");
@@ -113,7 +133,8 @@ private slots:
     void userClickRaisesClickOnceForANewItem() {
         Shown shown({}, {"a", "b", "c"});
         QList<int> seen;
-        shown.list->setClickHandler([&] { seen << shown.list->ListIndex(); });
+        QObject::connect(shown.list.get(), &ListBox::Click,
+                         [&] { seen << shown.list->ListIndex(); });
         shown.click(1);
         shown.click(1);
         QCOMPARE(seen, QList<int>{1});
@@ -126,7 +147,7 @@ private slots:
         Shown shown({}, {"a", "b", "c", "d"});
         shown.click(2);
         int clicks = 0;
-        shown.list->setClickHandler([&] { ++clicks; });
+        QObject::connect(shown.list.get(), &ListBox::Click, [&] { ++clicks; });
         QSignalSpy rowSpy(shown.widget->selectionModel(), &QItemSelectionModel::currentChanged);
         shown.list->RemoveItem(2);
         QVERIFY(waitShown(*shown.list));
@@ -186,7 +207,7 @@ private slots:
         Shown shown({}, {"a", "b", "c"});
         shown.click(0);
         int clicks = 0;
-        shown.list->setClickHandler([&] { ++clicks; });
+        QObject::connect(shown.list.get(), &ListBox::Click, [&] { ++clicks; });
         QWidget* viewport = shown.widget->viewport();
         const QPoint below(10, viewport->height() - 2);
         QVERIFY(!shown.widget->indexAt(below).isValid());

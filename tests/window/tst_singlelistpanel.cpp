@@ -1,4 +1,5 @@
-#include "memoryform.h"
+#include "formsnapshot.h"
+#include "memorywindow.h"
 #include "singlelistpanel.h"
 #include "windowfixture.h"
 
@@ -11,6 +12,16 @@ namespace quorvane::test {
 namespace {
 
 const QStringList numbers{"01", "02", "03", "04", "05", "06", "07", "08", "09", "10"};
+
+// The state of every text box and list of the window but those named.
+QStringList snapshotExcept(const MemoryWindow& window, const QStringList& names) {
+    QStringList out;
+    for (const QString& state : snapshot(window.form)) {
+        if (!names.contains(state.section(u':', 0, 0)))
+            out << state;
+    }
+    return out;
+}
 
 } // namespace
 
@@ -157,14 +168,18 @@ private slots:
         QCOMPARE(f.caption("Label1"), QString::number(ListBox::MaxCount));
     }
 
-    // The panel needs only a list and a text box: on plain ones it says what Label1 and the
+    // The panel runs without a screen: in the window in memory it says what Label1 and the
     // clipboard should show, and touches nothing else.
     void panelOnPlainControls() {
-        MemoryListBox list1(QStringLiteral("list1"), {.sorted = true});
-        MemoryTextBox Text1(QStringLiteral("Text1"), QStringLiteral("b"));
-        SingleListPanel panel({list1, Text1});
-        QSignalSpy label(&panel, &SingleListPanel::Label1Changed);
-        QSignalSpy clipboard(&panel, &SingleListPanel::clipboardText);
+        MemoryWindow window;
+        MemoryListBox& list1 = window.list("list1");
+        MemoryTextBox& Text1 = window.text("Text1");
+        SingleListPanel& panel = window.panels->singleList();
+        const QStringList& label = window.label("Label1").captions;
+        const QStringList& clipboard = window.clipboard.texts;
+        const QStringList others = snapshotExcept(window, {"list1", "Text1", "Label1"});
+        list1.Clear();
+        Text1.setText("b");
         list1.AddItem(QStringLiteral("c"));
         list1.AddItem(QStringLiteral("a"));
         panel.Command6_Click();
@@ -172,9 +187,10 @@ private slots:
         QCOMPARE(Text1.Text(), QString());
         panel.Command3_Click();
         QCOMPARE(clipboard.size(), 1);
-        QCOMPARE(clipboard.at(0).at(0).toString(), QString("a,b,c"));
+        QCOMPARE(clipboard.at(0), QString("a,b,c"));
         QCOMPARE(label.size(), 2);
-        QCOMPARE(label.at(1).at(0).toString(), QString("3"));
+        QCOMPARE(label.at(1), QString("3"));
+        QCOMPARE(snapshotExcept(window, {"list1", "Text1", "Label1"}), others);
     }
 };
 

@@ -1131,7 +1131,7 @@ private:
                 return;
             }
         } else {
-            m_f.window.listToListPanel().List6_OLEDragDrop(data);
+            m_f.window.listToListPanel().List6_OLEDragDrop(&data);
         }
         if (valid) {
             const QStringList now = list("List6").items();

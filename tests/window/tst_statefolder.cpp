@@ -1,10 +1,14 @@
+#include "rollbackjournal.h"
 #include "statefolder.h"
+#include "userfolders.h"
 
+#include <pwd.h>
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <unistd.h>
 
 namespace quorvane::test {
 
@@ -20,8 +24,11 @@ private slots:
     void fallbackIsCreatedAndThenUsed();
     void ensureFolder_data();
     void ensureFolder();
+    void followsXdgRules_data();
+    void followsXdgRules();
 
 private:
+    static QByteArray encoded(const QString& path) { return QFile::encodeName(path); }
     QString scratch(const QString& name) const { return m_scratch.filePath(name); }
     static QString dataLocation() {
         return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
@@ -131,6 +138,63 @@ void tst_StateFolder::ensureFolder() {
         QVERIFY(QFileInfo(folder).isDir());
     // A file in the way is left as it was.
     QVERIFY(QFileInfo(scratch("file")).isFile());
+}
+
+// The folders of an installed program by the XDG rules: a relative XDG_DATA_HOME or
+// XDG_STATE_HOME is ignored, and without an absolute HOME the home is the password database's,
+// never the root folder or the working folder.
+void tst_StateFolder::followsXdgRules_data() {
+    QTest::addColumn<QByteArray>("home");
+    QTest::addColumn<QByteArray>("xdg");
+    QTest::addColumn<QString>("expectedHome");
+    QTest::addColumn<bool>("fromXdg");
+    const passwd* entry = ::getpwuid(::geteuid());
+    QVERIFY(entry != nullptr);
+    const QString database = QFile::decodeName(entry->pw_dir);
+    const QString home = scratch("home");
+    QTest::newRow("HOME and absolute XDG folders")
+        << encoded(home) << QByteArray("/") << home << true;
+    QTest::newRow("relative XDG folders are ignored")
+        << encoded(home) << QByteArray("relative/folder") << home << false;
+    QTest::newRow("empty XDG folders are ignored")
+        << encoded(home) << QByteArray("") << home << false;
+    QTest::newRow("HOME unset") << QByteArray() << QByteArray() << database << false;
+    QTest::newRow("HOME empty") << QByteArray("") << QByteArray() << database << false;
+    QTest::newRow("HOME relative") << QByteArray("home") << QByteArray() << database << false;
+}
+
+void tst_StateFolder::followsXdgRules() {
+    QFETCH(QByteArray, home);
+    QFETCH(QByteArray, xdg);
+    QFETCH(QString, expectedHome);
+    QFETCH(bool, fromXdg);
+    const QByteArray savedHome = qgetenv("HOME");
+    const auto set = [](const char* name, const QByteArray& value) {
+        if (value.isNull())
+            qunsetenv(name);
+        else
+            qputenv(name, value);
+    };
+    set("HOME", home);
+    const QByteArray xdgFolder = xdg.isEmpty() ? xdg : xdg == "/" ? encoded(scratch("xdg")) : xdg;
+    set("XDG_DATA_HOME", xdg.isNull() ? QByteArray() : xdgFolder);
+    set("XDG_STATE_HOME", xdg.isNull() ? QByteArray() : xdgFolder);
+    QStandardPaths::setTestModeEnabled(false);
+    const QString data = stateFolder(scratch("usr/bin"));
+    const QString journals = RollbackJournal::folder();
+    QStandardPaths::setTestModeEnabled(true);
+    set("HOME", savedHome);
+    qunsetenv("XDG_DATA_HOME");
+    qunsetenv("XDG_STATE_HOME");
+
+    const QString app = QLatin1Char('/') + QCoreApplication::applicationName();
+    if (fromXdg) {
+        QCOMPARE(data, scratch("xdg") + app);
+        QCOMPARE(journals, scratch("xdg") + QStringLiteral("/Quorvane"));
+    } else {
+        QCOMPARE(data, expectedHome + QStringLiteral("/.local/share") + app);
+        QCOMPARE(journals, expectedHome + QStringLiteral("/.local/state/Quorvane"));
+    }
 }
 
 } // namespace quorvane::test

@@ -6,6 +6,7 @@
 #include "frmmain.h"
 #include "listhelpers.h"
 #include "listview.h"
+#include "qtclipboard.h"
 #include "qtlistbox.h"
 #include "qttextbox.h"
 #include "scriptedfiledialog.h"
@@ -47,12 +48,13 @@ struct WindowFixture {
     WindowFixture()
         : WindowFixture(WindowOptions{}) {}
     explicit WindowFixture(const WindowOptions& options)
-        : window({messages, dialogs, options.yield != nullptr ? *options.yield : yield,
+        : window({messages, dialogs, options.yield != nullptr ? *options.yield : yield, clipboard,
                   options.programDirectory.isEmpty() ? dir.path() : options.programDirectory}) {}
 
     ScriptedMessageBox messages;
     ScriptedFileDialog dialogs;
     ScriptedYield yield;
+    QtClipboard clipboard;
     QTemporaryDir dir;
     frmmain window;
 

@@ -7,8 +7,9 @@
 
 #include "frmmain.h"
 #include "lettercase.h"
+#include "listhelpers.h"
 #include "memorylistbox.h"
-#include "panelrules.h"
+#include "memorywindow.h"
 
 #include <algorithm>
 #include <optional>
@@ -83,16 +84,15 @@ inline std::optional<qint64> indexFromLine(const QString& line) {
     return match.captured(1) == QLatin1String("-") ? -value : value;
 }
 
-// List4's current item once List3's restored current item has been mirrored into it.
+// List4's current item once List3's restored current item has been mirrored into it, by the
+// paired-list panel's own handlers in the window without a screen.
 inline int mirroredIndex(const ListState& list3, const ListState& list4) {
-    MemoryListBox left(QStringLiteral("List3"), {}, nullptr);
-    MemoryListBox right(QStringLiteral("List4"), {}, nullptr);
-    for (const QString& item : list3.items)
-        left.AddItem(item);
-    for (const QString& item : list4.items)
-        right.AddItem(item);
+    MemoryWindow window;
+    MemoryListBox& left = window.list(QStringLiteral("List3"));
+    MemoryListBox& right = window.list(QStringLiteral("List4"));
+    fill(left, list3.items);
+    fill(right, list4.items);
     right.setListIndex(static_cast<ListBox::Index>(list4.index));
-    PanelRules::keepCurrentItemsInStep(left, right);
     left.setListIndex(static_cast<ListBox::Index>(list3.index));
     return right.ListIndex();
 }

@@ -25,7 +25,9 @@ QVariant ListItemModel::data(const QModelIndex& index, int role) const {
     const int row = index.row();
     if (!index.isValid() || row >= m_store.count())
         return {};
-    if (role == Qt::DisplayRole || role == Qt::EditRole || role == Qt::AccessibleTextRole)
+    if (role == Qt::DisplayRole)
+        return m_store.prefix(row, m_shownLength);
+    if (role == Qt::EditRole || role == Qt::AccessibleTextRole)
         return m_store.at(row);
     return {};
 }
@@ -59,16 +61,20 @@ void ListItemModel::record(Edit edit) {
     m_edits.push_back(edit);
 }
 
+// A run of adds at one place (appends, mostly) is one edit.
 void ListItemModel::rowInserted(int row) {
-    // A run of adds at one place (appends, mostly) is one edit.
+    rowsInserted(row, 1);
+}
+
+void ListItemModel::rowsInserted(int first, int count) {
     if (!m_reset && !m_edits.empty()) {
         Edit& last = m_edits.back();
-        if (last.insert && last.row + last.count == row) {
-            ++last.count;
+        if (last.insert && last.row + last.count == first) {
+            last.count += count;
             return;
         }
     }
-    record({true, row, 1});
+    record({true, first, count});
 }
 
 void ListItemModel::rowsRemoved(const QList<qint16>& rows) {

@@ -27,8 +27,14 @@ public:
 
     // The store's edits, in the rows of the store just after each.
     void rowInserted(int row);
+    void rowsInserted(int first, int count);
     void rowsRemoved(const QList<qint16>& ascendingRows);
     void cleared();
+
+    // Rows show at most this many characters of their texts: no more can fit in the width they
+    // are drawn in, and a text of 65,536 characters is then neither copied nor laid out whole
+    // for every paint.
+    void setShownLength(qsizetype characters) { m_shownLength = characters; }
 
     bool hasChanges() const { return m_reset || !m_edits.empty(); }
     // Whether showing the changes starts the rows afresh (too many edits to replay).
@@ -48,6 +54,7 @@ private:
     std::vector<Edit> m_edits;
     bool m_reset = false;
     int m_shownRows = 0;
+    qsizetype m_shownLength = 4096;
 };
 
 } // namespace quorvane

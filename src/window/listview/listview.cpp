@@ -4,6 +4,7 @@
 #include <QDrag>
 #include <QDragEnterEvent>
 #include <QKeyEvent>
+#include <QMetaMethod>
 #include <QMimeData>
 #include <QPainter>
 #include <QStyledItemDelegate>
@@ -55,10 +56,9 @@ void ListView::setHorizontalExtent(int pixels) {
     doItemsLayout();
 }
 
-QMimeData* ListView::dragData() const {
+QMimeData* ListView::dragData() {
     auto* data = new QMimeData;
-    if (m_startDrag)
-        m_startDrag(*data);
+    emit startingDrag(data);
     return data;
 }
 
@@ -76,7 +76,7 @@ void ListView::dragEnterEvent(QDragEnterEvent* event) {
 }
 
 void ListView::dragMoveEvent(QDragMoveEvent* event) {
-    if (m_drop && event->mimeData()->hasText()) {
+    if (takesDrops() && event->mimeData()->hasText()) {
         event->setDropAction(Qt::CopyAction);
         event->accept();
     } else {
@@ -84,14 +84,18 @@ void ListView::dragMoveEvent(QDragMoveEvent* event) {
     }
 }
 
+bool ListView::takesDrops() const {
+    return isSignalConnected(QMetaMethod::fromSignal(&ListView::dropped));
+}
+
 void ListView::dropEvent(QDropEvent* event) {
-    if (!m_drop || !event->mimeData()->hasText()) {
+    if (!takesDrops() || !event->mimeData()->hasText()) {
         event->ignore();
         return;
     }
     event->setDropAction(Qt::CopyAction);
     event->accept();
-    m_drop(*event->mimeData());
+    emit dropped(event->mimeData());
 }
 
 int ListView::virtualKeyCode(int qtKey) {

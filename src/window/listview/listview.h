@@ -1,6 +1,5 @@
 #pragma once
 
-#include <functional>
 #include <QListView>
 
 class QMimeData;
@@ -9,9 +8,9 @@ namespace quorvane {
 
 class ListItemDelegate;
 
-// The view of every list box of the window. A list that starts drags carries what its
-// drag-start handler puts into the data, as plain text, and only ever copies; a list that
-// accepts drops takes any drag that holds text and hands the data to its drop handler. Key
+// The view of every list box of the window. A list that starts drags carries what the
+// listeners of startingDrag put into the data, as plain text, and only ever copies; a list
+// that someone listens to for drops takes any drag that holds text and hands it on. Key
 // releases are reported with their virtual-key codes (46 for Delete). On an extended-selection
 // list a Shift click selects the range from the last plain click (Qt would start it at the
 // last Ctrl click). Gaining focus never picks a current item (Qt would make the first item
@@ -23,16 +22,10 @@ class ListItemDelegate;
 class ListView final : public QListView {
     Q_OBJECT
 public:
-    using StartDragHandler = std::function<void(QMimeData& data)>;
-    using DropHandler = std::function<void(const QMimeData& data)>;
-
     explicit ListView(QWidget* parent = nullptr);
 
-    void setStartDragHandler(StartDragHandler handler) { m_startDrag = std::move(handler); }
-    void setDropHandler(DropHandler handler) { m_drop = std::move(handler); }
-
     // The data a drag from this list carries now.
-    QMimeData* dragData() const;
+    QMimeData* dragData();
 
     // Pixels across which the rows scroll sideways; 0: no sideways scrolling.
     void setHorizontalExtent(int pixels);
@@ -41,6 +34,9 @@ public:
 
 signals:
     void keyUp(int keyCode, Qt::KeyboardModifiers modifiers);
+    // A drag starts: what the listeners put into data is what it carries.
+    void startingDrag(QMimeData* data);
+    void dropped(const QMimeData* data);
 
 protected:
     void startDrag(Qt::DropActions supportedActions) override;
@@ -53,10 +49,10 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    bool takesDrops() const;
+
     ListItemDelegate* m_delegate;
     QPersistentModelIndex m_anchor;
-    StartDragHandler m_startDrag;
-    DropHandler m_drop;
 };
 
 } // namespace quorvane

@@ -28,7 +28,12 @@ QtListBox::QtListBox(const QString& name, Settings settings, Form* parent, ListV
     , m_model(new ListItemModel(m_list.store(), this))
     , m_view(view) {
     m_list.setListener(this);
-    m_list.setClickHandler([this] { raiseClick(); });
+    connect(&m_list, &ListBox::Click, this, &ListBox::Click);
+    connect(view, &QAbstractItemView::doubleClicked, this, &ListBox::DblClick);
+    connect(view, &ListView::keyUp, this, &ListBox::KeyUp);
+    connect(view, &ListView::startingDrag, this, &ListBox::OLEStartDrag);
+    if (settings.oleDropMode == 1)
+        connect(view, &ListView::dropped, this, &ListBox::OLEDragDrop);
 
     view->setObjectName(name);
     view->setModel(m_model);
@@ -45,6 +50,7 @@ QtListBox::QtListBox(const QString& name, Settings settings, Form* parent, ListV
             &QtListBox::onSelectionChanged);
     view->installEventFilter(this);
     view->viewport()->installEventFilter(this);
+    updateShownLength();
     // The event loop is about to wait: whatever changed the list has ended (a handler that
     // yields passes the loop without waiting), so its last change goes to the screen now
     // rather than with the next frame.
@@ -79,6 +85,11 @@ void QtListBox::rowInserted(int row) {
     schedule();
 }
 
+void QtListBox::rowsInserted(int first, int count) {
+    m_model->rowsInserted(first, count);
+    schedule();
+}
+
 void QtListBox::rowsRemoved(const QList<qint16>& rows) {
     m_model->rowsRemoved(rows);
     schedule();
@@ -102,6 +113,16 @@ void QtListBox::selectionChanged() {
 void QtListBox::extentChanged() {
     if (m_view)
         m_view->setHorizontalExtent(m_list.HorizontalExtent());
+    updateShownLength();
+}
+
+// No glyph is narrower than a pixel here, so a row never shows more characters than it is
+// pixels wide; twice that and some leaves room for marks that take no width.
+void QtListBox::updateShownLength() {
+    if (!m_view)
+        return;
+    const int width = std::max(m_view->viewport()->width(), m_list.HorizontalExtent());
+    m_model->setShownLength(2 * static_cast<qsizetype>(width) + 256);
 }
 
 // The first change after the screen has been idle for a frame waits for nothing; later ones
@@ -171,6 +192,9 @@ void QtListBox::showCurrentAndSelection() {
 
 bool QtListBox::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
+    case QEvent::Resize:
+        updateShownLength();
+        break;
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonRelease:
     case QEvent::MouseButtonDblClick:

@@ -27,8 +27,9 @@ class ListItemModel;
 //
 // Qt's own sorting is never used (it is locale-aware and ignores the row asked for), and what
 // Qt does to the current item and selection while rows change is undone: only a change the
-// user makes reaches the model, where it raises Click as the model's rules say.
-class QtListBox final : public QObject, public ListBox, private ListListener {
+// user makes reaches the model, where it raises Click as the model's rules say. The view's
+// double-clicks, key releases, drag starts and drops are raised as the list's own events.
+class QtListBox final : public ListBox, private ListListener {
     Q_OBJECT
 public:
     QtListBox(const QString& name, Settings settings, Form* parent, ListView* view);
@@ -55,6 +56,10 @@ public:
     bool Selected(Index i) const override { return m_list.Selected(i); }
     void setSelected(Index i, bool selected) override { m_list.setSelected(i, selected); }
     void AddItem(const QString& item) override { m_list.AddItem(item); }
+    void addItemText(ItemText item) override { m_list.addItemText(item); }
+    void addItemTexts(const ItemText* first, const ItemText* last) override {
+        m_list.addItemTexts(first, last);
+    }
     void RemoveItem(Index i) override { m_list.RemoveItem(i); }
     void RemoveItems(const QList<Index>& rows) override { m_list.RemoveItems(rows); }
     void Clear() override { m_list.Clear(); }
@@ -78,12 +83,14 @@ protected:
 
 private:
     void rowInserted(int row) override;
+    void rowsInserted(int first, int count) override;
     void rowsRemoved(const QList<qint16>& ascendingRows) override;
     void cleared() override;
     void currentChanged() override;
     void selectionChanged() override;
     void extentChanged() override;
 
+    void updateShownLength();
     void schedule();
     void showChanges();
     void showCurrentAndSelection();

@@ -1,0 +1,29 @@
+#include "panel.h"
+
+#include "statefolder.h"
+
+namespace quorvane {
+
+void Panel::pressOnEnter(TextBox& box, CommandButton& button) {
+    connect(&box, &TextBox::KeyPress, &button, [&button](qint16& KeyAscii) {
+        if (KeyAscii == 13)
+            button.press();
+    });
+}
+
+QString Panel::chooseFile(CommonDialog& dialog, const QString& title, const QString& filter,
+                          FileDialog::Mode mode) const {
+    dialog.DialogTitle = title;
+    const QString folder = stateFolder(services().programDirectory);
+    ensureFolder(folder);
+    dialog.InitDir = folder;
+    dialog.Flags = FileDialog::HideReadOnly;
+    dialog.Filter = filter;
+    if (mode == FileDialog::Mode::Save)
+        dialog.ShowSave();
+    else
+        dialog.ShowOpen();
+    return dialog.FileName();
+}
+
+} // namespace quorvane

@@ -1,0 +1,55 @@
+#include "saveloadpanel.h"
+
+#include "listbox.h"
+#include "listfile.h"
+
+namespace quorvane {
+
+using namespace Qt::StringLiterals;
+
+SaveLoadPanel::SaveLoadPanel(const PanelSetup& setup)
+    : Panel(setup)
+    , m_context{.List2 = named<ListBox>(u"List2"_s),
+                .Text2 = named<TextBox>(u"Text2"_s),
+                .CmDialog1 = named<CommonDialog>(u"CmDialog1"_s)} {
+    onClick(u"Command4"_s, &SaveLoadPanel::Command4_Click);
+    onClick(u"Command7"_s, &SaveLoadPanel::Command7_Click);
+    onClick(u"Command8"_s, &SaveLoadPanel::Command8_Click);
+    onClick(u"Command9"_s, &SaveLoadPanel::Command9_Click);
+    onClick(u"Command10"_s, &SaveLoadPanel::Command10_Click);
+}
+
+// A cancelled dialog answers the empty name, which the list file routines take as nothing to
+// do; the handlers pass every answer on unchanged.
+void SaveLoadPanel::Command4_Click() {
+    const QString path = chooseFile(m_context.CmDialog1, u"[quorvane] Save"_s,
+                                    u"list files (*.lst)|*.lst|all files or custom (*.*)|*.*"_s,
+                                    FileDialog::Mode::Save);
+    ListTools::SaveList(path, m_context.List2);
+}
+
+void SaveLoadPanel::Command7_Click() {
+    const QString path = chooseFile(m_context.CmDialog1, u"[Quorvane] Load"_s,
+                                    u"list files (*.lst)|*.lst|all files or custom(*.*)|*.*"_s,
+                                    FileDialog::Mode::Open);
+    const LoadOutcome outcome = ListTools::LoadList(path, m_context.List2, services().yield);
+    reportLoad(outcome, path, services().messageBox);
+}
+
+void SaveLoadPanel::Command8_Click() {
+    m_context.List2.Clear();
+}
+
+// The typed path goes as it is: a relative one is relative to the working directory.
+void SaveLoadPanel::Command9_Click() {
+    ListTools::SaveListToPath(m_context.Text2.Text(), m_context.List2);
+}
+
+void SaveLoadPanel::Command10_Click() {
+    const QString path = m_context.Text2.Text();
+    const LoadOutcome outcome =
+        ListTools::LoadListFromPath(path, m_context.List2, services().yield);
+    reportLoad(outcome, path, services().messageBox);
+}
+
+} // namespace quorvane

@@ -1,0 +1,14 @@
+#include "windowpanels.h"
+
+namespace quorvane {
+
+WindowPanels::WindowPanels(const Form& window, const Services& services)
+    : m_setup{window, services, m_actions}
+    , m_singleList(m_setup)
+    , m_saveLoad(m_setup)
+    , m_pairedList(m_setup)
+    , m_listToList(m_setup)
+    , m_window(m_setup)
+    , m_side(m_setup) {}
+
+} // namespace quorvane
