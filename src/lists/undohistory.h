@@ -12,7 +12,7 @@ namespace quorvane {
 
 class ListBox;
 
-// The undo history of a window's lists. An action (one input event, with whatever runs nested
+// The undo history of a window's lists. An action (one event a panel handles, with whatever runs
 // inside it) is bracketed by begin() and end(): begin() takes a snapshot of every list, which
 // shares the lists' runs, and end() keeps, for each list the action changed, its state before
 // and after. An action that left every list's items and extent as they were makes no step: a

@@ -96,7 +96,8 @@ void frmmain::createHistory() {
     const ListBox* list3 = &listBox(u"List3"_s);
     const ListBox* list4 = &listBox(u"List4"_s);
     m_history = std::make_unique<WindowHistory>(
-        *this, std::move(lists), [=, this](const std::vector<ListBox*>& restored) {
+        *this, m_panels->actions(), std::move(lists),
+        [=, this](const std::vector<ListBox*>& restored) {
             const auto has = [&](const ListBox* list) {
                 return std::find(restored.begin(), restored.end(), list) != restored.end();
             };

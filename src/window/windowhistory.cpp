@@ -1,15 +1,20 @@
 #include "windowhistory.h"
 
+#include "useractions.h"
+
 #include <QKeySequence>
 #include <QShortcut>
 #include <QWidget>
 
 namespace quorvane {
 
-WindowHistory::WindowHistory(QWidget& window, std::vector<ListBox*> lists, Restored restored)
+WindowHistory::WindowHistory(QWidget& window, UserActions& actions, std::vector<ListBox*> lists,
+                             Restored restored)
     : m_history(std::move(lists))
-    , m_recorder(window, m_history)
     , m_restored(std::move(restored)) {
+    // Nested runs pair up inside the history itself, so every level is passed on.
+    connect(&actions, &UserActions::started, this, [this] { m_history.begin(); });
+    connect(&actions, &UserActions::finished, this, [this] { m_history.end(); });
     auto* undoKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z), &window);
     connect(undoKey, &QShortcut::activated, this, &WindowHistory::undo);
     for (const QKeySequence& keys :

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "actionrecorder.h"
 #include "undohistory.h"
 
 #include <functional>
@@ -12,17 +11,21 @@ class QWidget;
 namespace quorvane {
 
 class ListBox;
+class UserActions;
 
-// Undo and redo of every change to the window's lists: each input event to the window is one
-// action (ActionRecorder); Ctrl+Z undoes the last action that changed a list, Ctrl+Shift+Z and
-// Ctrl+Y redo it. A text box with the focus keeps these keys for its own undo and redo (it
-// claims them before a window shortcut runs). After a restore the lists it put back are handed
-// to restored, so that the labels that count them are refreshed as their panels' buttons do.
+// Undo and redo of every change to the window's lists: each event a panel handles at the
+// user's hand is one action (UserActions, depth 1), and what runs nested inside it (a Click
+// that code raised, a click that DoEvents let through during a load) belongs to it; Ctrl+Z undoes
+// the last action that changed a list, Ctrl+Shift+Z and Ctrl+Y redo it. A text box with the focus
+// keeps these keys for its own undo and redo (it claims them before a window shortcut runs). After
+// a restore the lists it put back are handed to restored, so that the labels that count them are
+// refreshed as their panels' buttons do.
 class WindowHistory final : public QObject {
 public:
     using Restored = std::function<void(const std::vector<ListBox*>& lists)>;
 
-    WindowHistory(QWidget& window, std::vector<ListBox*> lists, Restored restored);
+    WindowHistory(QWidget& window, UserActions& actions, std::vector<ListBox*> lists,
+                  Restored restored);
 
     UndoHistory& history() { return m_history; }
 
@@ -34,7 +37,6 @@ private:
     void restored(const UndoHistory::Step* step);
 
     UndoHistory m_history;
-    ActionRecorder m_recorder;
     Restored m_restored;
 };
 
