@@ -1,5 +1,6 @@
 #include "rollbackjournal.h"
 
+#include "descriptorio.h"
 #include "resolvedpath.h"
 #include "userfolders.h"
 
@@ -21,38 +22,6 @@ constexpr char suffix[] = ".journal";
 
 QByteArray hashOf(QByteArrayView bytes) {
     return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
-}
-
-bool writeAll(int fd, QByteArrayView bytes, off_t offset) {
-    qsizetype done = 0;
-    while (done < bytes.size()) {
-        const ssize_t wrote =
-            ::pwrite(fd, bytes.data() + done, size_t(bytes.size() - done), offset + off_t(done));
-        if (wrote < 0 && errno == EINTR)
-            continue;
-        if (wrote <= 0) {
-            if (wrote == 0)
-                errno = ENOSPC;
-            return false;
-        }
-        done += wrote;
-    }
-    return true;
-}
-
-bool readAll(int fd, QByteArray& into) {
-    into.clear();
-    char buffer[1 << 16];
-    for (;;) {
-        const ssize_t got = ::read(fd, buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0)
-            return false;
-        if (got == 0)
-            return true;
-        into.append(buffer, got);
-    }
 }
 
 // Opens the journal folder, making it (0700) where it is missing; it must be the user's own

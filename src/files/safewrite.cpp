@@ -1,5 +1,7 @@
 #include "safewrite.h"
 
+#include "descriptorio.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <dirent.h>
@@ -41,45 +43,6 @@ QByteArray randomTemporaryNameFor(const QByteArray& name) {
     for (int i = 0; i < randomLength; ++i)
         temporary += letters[QRandomGenerator::global()->bounded(int(sizeof letters - 1))];
     return temporary;
-}
-
-// A write that the kernel cut short goes on where it stopped; the call after a short write
-// says why (ENOSPC, EFBIG), which is the reason to report.
-bool writeAll(int fd, QByteArrayView bytes, off_t offset = -1) {
-    qsizetype done = 0;
-    while (done < bytes.size()) {
-        const char* from = bytes.data() + done;
-        const size_t left = static_cast<size_t>(bytes.size() - done);
-        const ssize_t wrote =
-            offset < 0 ? ::write(fd, from, left) : ::pwrite(fd, from, left, offset + done);
-        if (wrote < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        if (wrote == 0) {
-            errno = ENOSPC;
-            return false;
-        }
-        done += wrote;
-    }
-    return true;
-}
-
-bool readAll(int fd, QByteArray& into) {
-    into.clear();
-    char buffer[1 << 16];
-    for (;;) {
-        const ssize_t got = ::read(fd, buffer, sizeof buffer);
-        if (got < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        if (got == 0)
-            return true;
-        into.append(buffer, got);
-    }
 }
 
 // The names of a file's extended attributes (its ACL among them, as system.posix_acl_access);
