@@ -121,16 +121,16 @@ Sample sortedAdds(int n) {
     w.list("list1").Clear();
     w.settle();
     QLineEdit& text1 = w.lineEdit("Text1");
-    Sample s;
-    s.ours = timeUntilShown(
-        [&] {
-            for (const QString& text : texts) {
-                text1.setText(text);
-                QTest::keyClick(&text1, Qt::Key_Return);
-            }
-        },
-        {{&w.view("list1"), n}});
-    expectCount(w, "list1", n, "sorted adds");
+    const auto ours = [&] {
+        return timeUntilShown(
+            [&] {
+                for (const QString& text : texts) {
+                    text1.setText(text);
+                    QTest::keyClick(&text1, Qt::Key_Return);
+                }
+            },
+            {{&w.view("list1"), n}});
+    };
     QStringList sorted;
     QStringListModel& model = f.model("list1");
     bool told = true;
@@ -154,14 +154,18 @@ Sample sortedAdds(int n) {
                 Qt::QueuedConnection);
         }
     };
-    s.floor = timeUntilShown(
-        [&] {
-            for (const QString& text : texts) {
-                f.lineEdit().setText(text);
-                QTest::keyClick(&f.lineEdit(), Qt::Key_Return);
-            }
-        },
-        {{&f.view("list1"), n}});
+    const auto floor = [&] {
+        return timeUntilShown(
+            [&] {
+                for (const QString& text : texts) {
+                    f.lineEdit().setText(text);
+                    QTest::keyClick(&f.lineEdit(), Qt::Key_Return);
+                }
+            },
+            {{&f.view("list1"), n}});
+    };
+    const Sample s = measurePair(ours, floor);
+    expectCount(w, "list1", n, "sorted adds");
     return s;
 }
 
@@ -174,9 +178,6 @@ Sample killDuplicates(int n) {
     FloorWindow f(w);
     w.fill("list1", texts);
     w.settle();
-    Sample s;
-    s.ours = w.press("Command5", {{"list1", kept}});
-    expectCount(w, "list1", kept, "Kill Duplicates");
     QStringList sorted = texts;
     std::sort(sorted.begin(), sorted.end(), [](const QString& a, const QString& b) {
         return QString::compare(a, b, Qt::CaseInsensitive) < 0;
@@ -194,7 +195,14 @@ Sample killDuplicates(int n) {
         }
         f.model("list1").setStringList(unique);
     };
-    s.floor = f.press({{"list1", kept}});
+    const Sample s = measurePair(
+        [&] {
+            return w.press("Command5", {{"list1", kept}});
+        },
+        [&] {
+            return f.press({{"list1", kept}});
+        });
+    expectCount(w, "list1", kept, "Kill Duplicates");
     return s;
 }
 
@@ -239,13 +247,17 @@ Sample search(int n, bool again) {
     if (again) {
         click(w.button("Command16"));
         w.settle();
-        s.ours = w.press("Command16", {});
         f.press({{"List6", n}});
         f.settle();
-        s.floor = f.press({});
+        s = measurePair([&] { return w.press("Command16", {}); }, [&] { return f.press({}); });
     } else {
-        s.ours = w.press("Command16", {{"List6", n}});
-        s.floor = f.press({{"List6", n}});
+        s = measurePair(
+            [&] {
+                return w.press("Command16", {{"List6", n}});
+            },
+            [&] {
+                return f.press({{"List6", n}});
+            });
     }
     expectCount(w, "List6", n, "search");
     return s;
@@ -353,11 +365,6 @@ Sample drop(int n) {
     w.settle();
     if (!w.list("List5").Selected(0) || !w.list("List5").Selected(static_cast<qint16>(n - 1)))
         qFatal("List5 did not take the selection");
-    Sample s;
-    s.ours =
-        timeUntilShown([&] { dropOn(w.view("List6").viewport(), startDragOf(w.view("List5"))); },
-                       {{&w.view("List6"), n}});
-    expectCount(w, "List6", n, "drop");
     QListView& from = f.view("List5");
     auto* top = new IndexDragModel(items, &from);
     from.setModel(top);
@@ -368,8 +375,17 @@ Sample drop(int n) {
     f.view("List6").setAcceptDrops(true);
     f.view("List6").viewport()->installEventFilter(&target);
     f.settle();
-    s.floor = timeUntilShown([&] { dropOn(f.view("List6").viewport(), startDragOf(from)); },
-                             {{&f.view("List6"), n}});
+    const Sample s = measurePair(
+        [&] {
+            return timeUntilShown(
+                [&] { dropOn(w.view("List6").viewport(), startDragOf(w.view("List5"))); },
+                {{&w.view("List6"), n}});
+        },
+        [&] {
+            return timeUntilShown([&] { dropOn(f.view("List6").viewport(), startDragOf(from)); },
+                                  {{&f.view("List6"), n}});
+        });
+    expectCount(w, "List6", n, "drop");
     return s;
 }
 

@@ -27,6 +27,15 @@ bool floorFirst() {
     return pairsMeasured++ % 2 == 1;
 }
 
+void settleBetweenSides() {
+    QElapsedTimer idle;
+    idle.start();
+    while (idle.elapsed() < 30) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+}
+
 std::vector<Check>& checks() {
     static std::vector<Check> all;
     return all;

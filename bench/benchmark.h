@@ -66,13 +66,17 @@ inline constexpr double SmallRatioGoal = 2.0;
 // Alternates which side of a pair runs first from one repeat to the next, so that neither
 // always finds the caches and the allocator warm.
 bool floorFirst();
+// Lets what the first side left (layouts, paints, deferred deletes) run before the second.
+void settleBetweenSides();
 template <class Ours, class Floor> Sample measurePair(Ours&& ours, Floor&& floor) {
     Sample s;
     if (floorFirst()) {
         s.floor = floor();
+        settleBetweenSides();
         s.ours = ours();
     } else {
         s.ours = ours();
+        settleBetweenSides();
         s.floor = floor();
     }
     return s;

@@ -103,6 +103,10 @@ public:
     // start is -1), whose whole text equals text ignoring case; -1 when none does. Not const:
     // a list that keeps a search index brings it up to date here.
     virtual Index FindStringExact(Index start, const QString& text) = 0;
+    // FindStringExact of a text in place.
+    virtual Index findItemText(Index start, ItemText text) {
+        return FindStringExact(start, text.toString());
+    }
     // LB_SETHORIZONTALEXTENT: the width in pixels across which the content scrolls sideways.
     virtual void SetHorizontalExtent(int pixels) = 0;
     virtual int HorizontalExtent() const = 0;

@@ -206,6 +206,10 @@ void MemoryListBox::setText(const QString& text) {
 }
 
 ListBox::Index MemoryListBox::FindStringExact(Index start, const QString& text) {
+    return findItemText(start, text);
+}
+
+ListBox::Index MemoryListBox::findItemText(Index start, ItemText text) {
     const int n = m_store.count();
     const int from = (start < -1 || start >= n) ? 0 : start + 1;
     if (m_settings.keepsSearchIndex)
@@ -213,7 +217,7 @@ ListBox::Index MemoryListBox::FindStringExact(Index start, const QString& text) 
     return findByScan(from, text);
 }
 
-ListBox::Index MemoryListBox::findByScan(int from, const QString& text) const {
+ListBox::Index MemoryListBox::findByScan(int from, ItemText text) const {
     const int n = m_store.count();
     for (int k = 0; k < n; ++k) {
         const int row = (from + k) % n;
@@ -226,7 +230,7 @@ ListBox::Index MemoryListBox::findByScan(int from, const QString& text) const {
 // The index answers without touching the items when no item matches, when one does, and when
 // the first matching row is where the search begins or after it. Only a text held several
 // times with its first row before the start needs a look at the rows after the start.
-ListBox::Index MemoryListBox::findWithIndex(int from, const QString& text) {
+ListBox::Index MemoryListBox::findWithIndex(int from, ItemText text) {
     if (!m_index || !m_index->rowsKnown())
         m_index.emplace(m_store);
     const std::optional<FoldedIndex::Entry> entry = m_index->find(text);
@@ -236,7 +240,7 @@ ListBox::Index MemoryListBox::findWithIndex(int from, const QString& text) {
         return static_cast<Index>(entry->firstRow);
     const int n = m_store.count();
     for (int row = from; row < n; ++row) {
-        if (equalIgnoringCase(m_store.text(row), ItemText(text)))
+        if (equalIgnoringCase(m_store.text(row), text))
             return static_cast<Index>(row);
     }
     return static_cast<Index>(entry->firstRow);

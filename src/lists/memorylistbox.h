@@ -36,6 +36,7 @@ public:
     const Settings& settings() const override { return m_settings; }
     Form* Parent() const override { return m_parent; }
     Index FindStringExact(Index start, const QString& text) override;
+    Index findItemText(Index start, ItemText text) override;
     void SetHorizontalExtent(int pixels) override;
     int HorizontalExtent() const override { return m_extent; }
 
@@ -61,9 +62,9 @@ public:
 private:
     void requireRow(Index i) const;
     void makeCurrent(Index row);
-    Index findWithIndex(int from, const QString& text);
+    Index findWithIndex(int from, ItemText text);
     // Circular from row from; the answer the index would give.
-    Index findByScan(int from, const QString& text) const;
+    Index findByScan(int from, ItemText text) const;
 
     QString m_name;
     Settings m_settings;

@@ -57,7 +57,7 @@ void ListToListPanel::List6_OLEDragDrop(const QMimeData* Data) {
 }
 
 void ListToListPanel::Command16_Click() {
-    copy(PanelRules::searchMatches(m_context.List5, m_context.Text5.Text()));
+    copy(PanelRules::searchMatches(m_context.List5, m_context.Text5.Text(), &m_context.List6));
 }
 
 // Yields before every step, so other events may change List6 meanwhile: the index is checked

@@ -49,11 +49,13 @@ QStringList PanelRules::itemsNamedBy(const QString& payload, const ListBox& sour
     return named;
 }
 
-QStringList PanelRules::searchMatches(const ListBox& source, const QString& wanted) {
+QStringList PanelRules::searchMatches(const ListBox& source, const QString& wanted,
+                                      ListBox* heldBy) {
     QStringList found;
     source.visitTexts(0, source.ListCount(), [&](const ItemText* item, const ItemText* last) {
         for (; item != last; ++item) {
-            if (!item->isEmpty() && containsIgnoringCase(*item, wanted))
+            if (!item->isEmpty() && containsIgnoringCase(*item, wanted) &&
+                (heldBy == nullptr || heldBy->findItemText(0, *item) < 0))
                 found << item->toString();
         }
     });

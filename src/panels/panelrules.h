@@ -19,8 +19,10 @@ QString dragPayload(const ListBox& source);
 // index of a source item (empty, a word, a sign, out of range) names nothing, so text dragged
 // in from elsewhere names nothing.
 QStringList itemsNamedBy(const QString& payload, const ListBox& source);
-// The non-empty items of source that hold wanted, ignoring letter case, in list order.
-QStringList searchMatches(const ListBox& source, const QString& wanted);
+// The non-empty items of source that hold wanted, ignoring letter case, in list order; with
+// heldBy, less those that heldBy holds already (ignoring case), which a copy into it would
+// pass over, so that no string is made for them.
+QStringList searchMatches(const ListBox& source, const QString& wanted, ListBox* heldBy = nullptr);
 // Every item of list, joined by ",".
 QString joinedItems(const ListBox& list);
 // Makes item i of other current, as a click there would, where i is the current item of

@@ -73,6 +73,20 @@ private slots:
         QCOMPARE(PanelRules::searchMatches(source, "delta"), QStringList{});
     }
 
+    // With the list the matches go to, those it holds already (ignoring case) are left out, and
+    // nothing else: texts that repeat in the source and are not held stay, each of them.
+    void searchLeavesOutWhatTheTargetHolds() {
+        MemoryListBox source(QStringLiteral("List5"));
+        fillList(source, {"Beta", "alpha", "beta", "ALPHA", "gamma", "alpha"});
+        for (const bool indexed : {false, true}) {
+            MemoryListBox target(QStringLiteral("List6"), {.keepsSearchIndex = indexed});
+            fillList(target, {"BETA", "delta"});
+            QCOMPARE(PanelRules::searchMatches(source, "", &target),
+                     (QStringList{"alpha", "ALPHA", "gamma", "alpha"}));
+            QCOMPARE(PanelRules::searchMatches(source, "et", &target), QStringList{});
+        }
+    }
+
     // Folding only adds to what lower-casing both sides finds: an item is found where either
     // finds the text.
     void searchLetterCase_data() {

@@ -70,6 +70,9 @@ public:
     Index FindStringExact(Index start, const QString& text) override {
         return m_list.FindStringExact(start, text);
     }
+    Index findItemText(Index start, ItemText text) override {
+        return m_list.findItemText(start, text);
+    }
     void SetHorizontalExtent(int pixels) override { m_list.SetHorizontalExtent(pixels); }
     int HorizontalExtent() const override { return m_list.HorizontalExtent(); }
     ListSnapshot snapshot() const override { return m_list.snapshot(); }
