@@ -415,10 +415,16 @@ private:
             // last compared need no second look.
             QStringList& compared = m_comparedItems[name];
             const bool unchanged = compared == items;
+            // A row draws only the start of a text longer than it can show; the whole text is
+            // what it hands on (a screen reader, a copy).
             for (int row = 0; row < count && !unchanged; ++row) {
-                if (widget->model()->index(row, 0).data().toString() != items.at(row))
+                const QModelIndex shown = widget->model()->index(row, 0);
+                const QString drawn = shown.data(Qt::DisplayRole).toString();
+                const QString whole = shown.data(Qt::AccessibleTextRole).toString();
+                if (whole != items.at(row) || !whole.startsWith(drawn) ||
+                    (drawn.isEmpty() && !whole.isEmpty()))
                     fail(at + QStringLiteral("the widget shows \"%1\" at %2, the list holds \"%3\"")
-                                  .arg(widget->model()->index(row, 0).data().toString())
+                                  .arg(whole)
                                   .arg(row)
                                   .arg(items.at(row)));
             }
