@@ -1,6 +1,7 @@
 #include "undohistory.h"
 
 #include "failure.h"
+#include "lettercase.h"
 #include "listbox.h"
 #include "liststore.h"
 #include "memorylistbox.h"
@@ -58,6 +59,23 @@ void UndoHistory::begin() {
         m_open.push_back(list->snapshot());
 }
 
+namespace {
+
+// Whether AddItem on the list as it was would have put text at row, as redo does it again: an
+// unsorted list appends, a sorted one places after every item that does not sort after text.
+// Anything else (a load that put one item in between) is kept whole.
+bool addItemPutsAt(const ListBox& list, int row, int before, const QString& text) {
+    if (!list.Sorted())
+        return row == before;
+    const auto at = [&](int i) {
+        return list.List(static_cast<ListBox::Index>(i));
+    };
+    return (row == 0 || !sortsBefore(text, at(row - 1))) &&
+           (row + 1 > before || sortsBefore(text, at(row + 1)));
+}
+
+} // namespace
+
 bool UndoHistory::end() {
     if (m_depth == 0 || --m_depth > 0)
         return false;
@@ -72,10 +90,11 @@ bool UndoHistory::end() {
         if (!contentChanged)
             contentChanged = after.extent != before.extent || !sameTexts(after.items, before.items);
         if (list->MultiSelect() == ListBox::MultiSelectMode::None) {
-            if (const std::optional<int> row = after.items.addedRowSince(before.items)) {
-                Change::Added added{*row,           list->List(static_cast<ListBox::Index>(*row)),
-                                    before.current, after.current,
-                                    before.extent,  after.extent};
+            const std::optional<int> row = after.items.addedRowSince(before.items);
+            QString text = row ? list->List(static_cast<ListBox::Index>(*row)) : QString();
+            if (row && addItemPutsAt(*list, *row, before.items.count(), text)) {
+                Change::Added added{*row,          std::move(text), before.current,
+                                    after.current, before.extent,   after.extent};
                 step.bytes += sizeof(Change) + static_cast<std::size_t>(added.text.size()) * 2;
                 step.changes.push_back({list, {}, {}, std::move(added)});
                 continue;

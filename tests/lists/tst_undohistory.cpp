@@ -125,6 +125,41 @@ private slots:
         }
     }
 
+    // One item more that AddItem would not have put there (a load that rebuilt the list with
+    // one item in between) is given back whole, not as an add.
+    void oneItemPutInBetweenIsNoAdd_data() {
+        QTest::addColumn<bool>("sorted");
+        QTest::addColumn<QStringList>("start");
+        QTest::addColumn<QStringList>("rebuilt");
+        QTest::newRow("unsorted, in the middle")
+            << false << QStringList{"a", "c", "d"} << QStringList{"a", "b", "c", "d"};
+        QTest::newRow("unsorted, at the front")
+            << false << QStringList{"b", "c"} << QStringList{"a", "b", "c"};
+        QTest::newRow("sorted, before its equals")
+            << true << QStringList{"a", "b", "c"} << QStringList{"a", "B", "b", "c"};
+    }
+    void oneItemPutInBetweenIsNoAdd() {
+        QFETCH(bool, sorted);
+        QFETCH(QStringList, start);
+        QFETCH(QStringList, rebuilt);
+        MemoryListBox list("List4", {.sorted = sorted});
+        for (const QString& text : start)
+            list.AddItem(text);
+        MemoryListBox source("source", {});
+        for (const QString& text : rebuilt)
+            source.AddItem(text);
+        UndoHistory history({&list});
+        const ListSnapshot before = list.snapshot();
+        history.begin();
+        list.restore(source.snapshot()); // as a load puts the items in their file's order
+        QVERIFY(history.end());
+        const ListSnapshot after = list.snapshot();
+        QVERIFY(history.undo() != nullptr);
+        QVERIFY(list.snapshot().sameStateAs(before));
+        QVERIFY(history.redo() != nullptr);
+        QVERIFY(list.snapshot().sameStateAs(after));
+    }
+
     // Nested actions are one; undo and redo wait while one runs; an add undone by a removal
     // within the same action makes no step.
     void nestingAndNoChange() {
