@@ -214,8 +214,8 @@ std::vector<Result> clickDuringFormStateLoad(int n, int repeats) {
         if (loads > 20 * static_cast<int>(MinClicks))
             qFatal("too few clicks landed during the form-state load");
         ++loads;
-        for (const QString& name : listNames())
-            w.list(name).Clear();
+        // Emptied as a user would, so that the undo history holds what it holds in a session.
+        click(w.button("Command17"));
         w.settle();
         OneClick one(w.button("Command18"));
         // Within the load as long as it has lasted so far (16 ms before the first).

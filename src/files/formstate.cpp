@@ -80,10 +80,14 @@ public:
         while (next < count) {
             const bool done = m_report.run([&] {
                 list.visitTexts(next, count, [&](const ItemText* item, const ItemText* last) {
-                    for (; item != last; ++item) {
-                        m_file.writeLine(*item);
-                        ++next;
+                    int written = 0;
+                    try {
+                        m_file.writeLines(item, last, written);
+                    } catch (...) {
+                        next += static_cast<ListBox::Index>(written);
+                        throw;
                     }
+                    next += static_cast<ListBox::Index>(written);
                 });
             });
             if (!done)

@@ -118,6 +118,17 @@ void FormStateFile::writeLine(ItemText line) {
         line.visit([&](auto text) { m_lines.appendLine(text); });
 }
 
+void FormStateFile::writeLines(const ItemText* first, const ItemText* last, int& written) {
+    if (!m_started)
+        throw Failure(Failure::BadFileName);
+    for (; first != last; ++first, ++written) {
+        if (first->isAscii())
+            m_lines.appendAsciiLine(first->latin1());
+        else
+            first->visit([&](auto text) { m_lines.appendLine(text); });
+    }
+}
+
 void FormStateFile::commit() {
     if (!m_started)
         return;

@@ -54,6 +54,10 @@ public:
     void reserve(qsizetype characters);
     // Fails when no save was started.
     virtual void writeLine(ItemText line);
+    // The lines in order, as writeLine() would write them one by one, without a call for each;
+    // written counts the lines written, so that after a failure the caller knows where it
+    // stopped.
+    virtual void writeLines(const ItemText* first, const ItemText* last, int& written);
     // Writes the collected lines and puts them in place of the old file. After a failure it
     // may be called again; it does nothing when no save was started.
     virtual void commit();

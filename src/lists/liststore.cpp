@@ -3,6 +3,7 @@
 #include "lettercase.h"
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 
 #ifdef __SSE2__
@@ -283,6 +284,66 @@ struct ListStore::Run {
             narrow.truncate(write);
         ends.resize(kept);
         selected.resize(kept);
+    }
+
+    // Whether this run is old with one item added at row at, told from the buffers as wholes
+    // (offsets, flags and characters) rather than text by text; both of one width.
+    bool addedAt(const Run& old, int at) const {
+        const int n = old.size();
+        if (size() != n + 1 || wide != old.wide || at < 0 || at > n)
+            return false;
+        const auto row = static_cast<std::size_t>(at);
+        const quint32 from = old.begin(at);
+        const std::size_t total = characters();
+        const std::size_t oldTotal = old.characters();
+        if (total < oldTotal || begin(at) != from)
+            return false;
+        const auto added = static_cast<quint32>(total - oldTotal);
+        if (end(at) != from + added)
+            return false;
+        if (!std::equal(ends.begin(), ends.begin() + at, old.ends.begin()) ||
+            !std::equal(selected.begin(), selected.begin() + at, old.selected.begin()) ||
+            !std::equal(selected.begin() + at + 1, selected.end(), old.selected.begin() + at))
+            return false;
+        for (std::size_t i = row; i < old.ends.size(); ++i) {
+            if (ends[i + 1] != old.ends[i] + added)
+                return false;
+        }
+        const auto same = [&](const auto& a, const auto& b) {
+            return std::equal(a.data(), a.data() + from, b.data()) &&
+                   std::equal(a.data() + from + added, a.data() + total, b.data() + from);
+        };
+        return wide ? same(wideChars, old.wideChars) : same(narrow, old.narrow);
+    }
+
+    // Where a single add most likely went: at the first character or flag that differs.
+    int likelyAddedRow(const Run& old) const {
+        const int n = old.size();
+        int at = 0;
+        while (at < n &&
+               ends[static_cast<std::size_t>(at)] == old.ends[static_cast<std::size_t>(at)] &&
+               selected[static_cast<std::size_t>(at)] == old.selected[static_cast<std::size_t>(at)])
+            ++at;
+        if (wide != old.wide)
+            return at;
+        const auto firstDiffering = [&](const auto& a, const auto& b) {
+            // Block by block with memcmp, which compares many bytes a step.
+            constexpr std::size_t block = 256;
+            const std::size_t common = std::min(a.size(), b.size());
+            const std::size_t unit = sizeof(*a.data());
+            std::size_t i = 0;
+            while (i + block <= common &&
+                   std::memcmp(a.data() + i, b.data() + i, block * unit) == 0)
+                i += block;
+            const std::size_t stop = std::min(common, i + block);
+            return static_cast<quint32>(
+                std::mismatch(a.data() + i, a.data() + stop, b.data() + i).first - a.data());
+        };
+        const quint32 p =
+            wide ? firstDiffering(wideChars, old.wideChars) : firstDiffering(narrow, old.narrow);
+        // The first old row that does not end before the first differing character.
+        const auto row = std::upper_bound(old.ends.begin(), old.ends.end(), p) - old.ends.begin();
+        return std::min(at, static_cast<int>(row));
     }
 
     bool sameItems(const Run& other) const {
@@ -570,6 +631,14 @@ std::optional<int> ListStore::Snapshot::addedRowSince(const Snapshot& before) co
     const Run& old = **same;
     if (now.size() != old.size() + 1)
         return std::nullopt;
+    const auto rowOf = [&](int at) {
+        int row = at;
+        for (auto run = m_runs.begin(); run != differs; ++run)
+            row += (*run)->size();
+        return row;
+    };
+    if (const int likely = now.likelyAddedRow(old); now.addedAt(old, likely))
+        return rowOf(likely);
     const auto sameItem = [&](int i, int j) {
         return now.text(i) == old.text(j) && now.selected[static_cast<std::size_t>(i)] ==
                                                  old.selected[static_cast<std::size_t>(j)];
@@ -581,10 +650,7 @@ std::optional<int> ListStore::Snapshot::addedRowSince(const Snapshot& before) co
         if (!sameItem(j + 1, j))
             return std::nullopt;
     }
-    int row = at;
-    for (auto run = m_runs.begin(); run != differs; ++run)
-        row += (*run)->size();
-    return row;
+    return rowOf(at);
 }
 
 std::size_t ListStore::Snapshot::bytes() const {

@@ -50,6 +50,11 @@ public:
             throw Failure(Failure::DiskFull);
         FormStateFile::writeLine(line);
     }
+    // Line by line, so that each write can fail.
+    void writeLines(const ItemText* first, const ItemText* last, int& written) override {
+        for (; first != last; ++first, ++written)
+            writeLine(*first);
+    }
     void commit() override {
         if (beforeCommit)
             beforeCommit(++m_commitCalls);

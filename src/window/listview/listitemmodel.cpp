@@ -17,6 +17,12 @@ ListItemModel::ListItemModel(const ListStore& store, QObject* parent)
     , m_store(store)
     , m_shownRows(store.count()) {}
 
+QModelIndex ListItemModel::index(int row, int column, const QModelIndex& parent) const {
+    if (row < 0 || row >= m_shownRows || column != 0 || parent.isValid())
+        return {};
+    return createIndex(row, column);
+}
+
 int ListItemModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : m_shownRows;
 }

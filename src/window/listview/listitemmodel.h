@@ -18,6 +18,9 @@ class ListItemModel final : public QAbstractListModel {
 public:
     ListItemModel(const ListStore& store, QObject* parent);
 
+    // Checked here rather than through rowCount() and columnCount(): a view's layout asks for
+    // the index of every row.
+    QModelIndex index(int row, int column = 0, const QModelIndex& parent = {}) const override;
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
