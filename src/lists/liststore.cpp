@@ -624,7 +624,10 @@ std::size_t ListStore::Snapshot::bytesNotIn(const Snapshot& other) const {
 std::optional<int> ListStore::Snapshot::addedRowSince(const Snapshot& before) const {
     if (m_count != before.m_count + 1 || m_runs.size() != before.m_runs.size())
         return std::nullopt;
-    const auto [differs, same] = std::mismatch(m_runs.begin(), m_runs.end(), before.m_runs.begin());
+    // Named, not a structured binding: the lambda below uses it, which clang 14 refuses.
+    const auto mismatch = std::mismatch(m_runs.begin(), m_runs.end(), before.m_runs.begin());
+    const auto differs = mismatch.first;
+    const auto same = mismatch.second;
     if (differs == m_runs.end() || !std::equal(differs + 1, m_runs.end(), same + 1))
         return std::nullopt;
     const Run& now = **differs;
