@@ -8,6 +8,7 @@ set -eu
 program=$(realpath "${1:?usage: no_display.sh PATH_TO_QUORVANE}")
 work=$(mktemp -d "${TMPDIR:-/tmp}/quorvane-nodisplay.XXXXXX")
 trap 'rm -rf "$work"' EXIT
+trap 'exit 1' HUP INT TERM
 mkdir -m 700 "$work/runtime"
 failures=0
 
