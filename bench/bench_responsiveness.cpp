@@ -126,6 +126,21 @@ std::vector<Result> latencyRows(const QString& what, std::vector<double> latenci
             {name + ": p99", {}, one(percentile(latencies, 0.99)), {}, Goal::Limit, 16}};
 }
 
+// One typed-path load of path into the emptied List2 while "horizontal scroll bar" is
+// clicked; the latencies of the clicks that were answered.
+std::vector<double> clicksDuringLoad(BenchWindow& w, const QString& path) {
+    w.list("List2").Clear();
+    w.lineEdit("Text2").setText(path);
+    w.settle();
+    ClickPoster poster(w.button("Command18"));
+    poster.start();
+    click(w.button("Command10"));
+    poster.stop();
+    while (poster.outstanding())
+        QCoreApplication::processEvents();
+    return poster.latencies;
+}
+
 // Clicks on "horizontal scroll bar" (List7 only, a few items) during a typed-path load of n
 // lines into List2, load after load until enough clicks were answered.
 std::vector<Result> clickLatency(int n, int repeats) {
@@ -136,18 +151,10 @@ std::vector<Result> clickLatency(int n, int repeats) {
         BenchWindow w;
         const QString path = w.dir.filePath("items.lst");
         writeLines(path, randomTexts(n));
-        w.list("List2").Clear();
-        w.lineEdit("Text2").setText(path);
-        w.settle();
-        ClickPoster poster(w.button("Command18"));
-        poster.start();
-        click(w.button("Command10"));
-        poster.stop();
-        while (poster.outstanding())
-            QCoreApplication::processEvents();
+        const std::vector<double> answered = clicksDuringLoad(w, path);
         if (w.list("List2").ListCount() != n)
             qFatal("the load with clicks gave %d items", int(w.list("List2").ListCount()));
-        latencies.insert(latencies.end(), poster.latencies.begin(), poster.latencies.end());
+        latencies.insert(latencies.end(), answered.begin(), answered.end());
     }
     return latencyRows(QString("click during a typed-path load of %1 lines").arg(n), latencies,
                        loads);
@@ -292,16 +299,8 @@ std::vector<Result> longLines(int, int repeats) {
     while (loads < repeats || latencies.size() < MinClicks) {
         ++loads;
         BenchWindow w;
-        w.list("List2").Clear();
-        w.lineEdit("Text2").setText(path);
-        w.settle();
-        ClickPoster poster(w.button("Command18"));
-        poster.start();
-        click(w.button("Command10"));
-        poster.stop();
-        while (poster.outstanding())
-            QCoreApplication::processEvents();
-        latencies.insert(latencies.end(), poster.latencies.begin(), poster.latencies.end());
+        const std::vector<double> answered = clicksDuringLoad(w, path);
+        latencies.insert(latencies.end(), answered.begin(), answered.end());
     }
     std::vector<Result> rows{{QString("typed-path load of %1 lines of %2 characters into the "
                                       "visible List2")
