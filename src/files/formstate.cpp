@@ -19,6 +19,8 @@ namespace {
 const QString separatorLine = QStringLiteral("|<->|");
 const QString endTextLine = QStringLiteral("EndText");
 const QString endListLine = QStringLiteral("EndList");
+// The same, for comparing a line in place.
+constexpr ItemText endListItem(QLatin1StringView("EndList"), true);
 
 // Thrown out of a step when the user answers Abort; ends the routine.
 struct Aborted {};
@@ -299,14 +301,14 @@ private:
         if constexpr (std::is_same_v<List, ListBox>) {
             // In place: no string per item, and the lines at hand added together. A read that
             // fails and is ignored leaves the line as it was, as read() does.
-            QStringView line;
+            ItemText line;
             bool fromFile = false;
             for (;;) {
-                const int got = m_source.readLineViews(m_views, maxViews, endListLine);
+                const int got = m_source.readLineViews(m_items, maxItems, endListItem);
                 if (got > 0) {
                     fromFile = true;
-                    line = m_views[got - 1];
-                    const bool ended = line == endListLine;
+                    line = m_items[got - 1];
+                    const bool ended = line == endListItem;
                     addAll(list, got - (ended ? 1 : 0));
                     if (ended)
                         break;
@@ -315,8 +317,8 @@ private:
                 if (m_report.run([&] { line = m_source.readLineView(); }))
                     fromFile = true;
                 else
-                    line = fromFile ? m_source.lastLineView() : QStringView();
-                if (line == endListLine)
+                    line = fromFile ? m_source.lastLineView() : ItemText();
+                if (line == endListItem)
                     break;
                 if (!line.isEmpty())
                     change([&] { list.addItemText(line); });
@@ -331,25 +333,23 @@ private:
         }
     }
 
-    // The non-empty lines of m_views[0, count) as items: together where the list has room for
+    // The non-empty lines of m_items[0, count) as items: together where the list has room for
     // all, each on its own otherwise, so that each that does not fit is reported.
     void addAll(ListBox& list, int count) {
-        int items = 0;
-        for (int k = 0; k < count; ++k) {
-            if (!m_views[k].isEmpty())
-                m_items[items++] = m_views[k];
-        }
+        const auto end = std::remove_if(m_items, m_items + count,
+                                        [](const ItemText& item) { return item.isEmpty(); });
+        const auto items = static_cast<int>(end - m_items);
         if (items <= ListBox::MaxCount - list.ListCount()) {
-            change([&] { list.addItemTexts(m_items, m_items + items); });
+            change([&] { list.addItemTexts(m_items, end); });
             return;
         }
         for (int k = 0; k < items; ++k)
             change([&] { list.addItemText(m_items[k]); });
     }
 
-    static constexpr int maxViews = 512;
-    QStringView m_views[maxViews];
-    ItemText m_items[maxViews];
+    // As many as fill one run of a list's store, so that each is made at its size at once.
+    static constexpr int maxItems = 1024;
+    ItemText m_items[maxItems];
 
     const Controls& m_controls;
     ErrorReport& m_report;

@@ -49,8 +49,10 @@ void FormStateFile::open(const QString& path) {
         throw Failure(Failure::PathFileAccess);
     }
     m_source = std::move(source);
+    TextSource* opened = m_source.get();
     m_reader = std::make_unique<LineReader>(
-        [source = m_source.get()](QString& into) { return source->readPiece(into); },
+        [opened](QByteArray& into) { return opened->readBytes(into); },
+        [opened](qint64 firstNonAscii) { return opened->encodingFrom(firstNonAscii); },
         MaxItemLength);
 }
 
@@ -76,20 +78,20 @@ QString FormStateFile::readLine() {
     return line;
 }
 
-QStringView FormStateFile::readLineView() {
+ItemText FormStateFile::readLineView() {
     requireLine();
-    const QStringView line = m_reader->nextView();
+    const ItemText line = m_reader->nextView();
     if (m_reader->wasCut())
         throw Failure(Failure::OutOfStringSpace);
     return line;
 }
 
-int FormStateFile::readLineViews(QStringView* out, int max, QStringView stop) {
+int FormStateFile::readLineViews(ItemText* out, int max, ItemText stop) {
     return m_reader ? m_reader->nextViews(out, max, stop) : 0;
 }
 
-QStringView FormStateFile::lastLineView() const {
-    return m_reader ? m_reader->lastView() : QStringView();
+ItemText FormStateFile::lastLineView() const {
+    return m_reader ? m_reader->lastView() : ItemText();
 }
 
 void FormStateFile::create(const QString& path) {

@@ -37,15 +37,15 @@ public:
     virtual QString readLine();
     // The next line as readLine() gives it, in place: valid until the next read. A list's
     // items are read this way, without a string per item.
-    virtual QStringView readLineView();
+    virtual ItemText readLineView();
     // The line the last successful readLineView() or readLineViews() gave, valid as long as
     // that.
-    QStringView lastLineView() const;
+    ItemText lastLineView() const;
     // Up to max of the next lines in place, as readLineView() would give them one by one, up to
     // and including one equal to stop: as many as are at hand without reading on (0 when the
     // next needs readLineView(), which may fail). A test that makes readLineView() fail
     // answers 0 here.
-    virtual int readLineViews(QStringView* out, int max, QStringView stop);
+    virtual int readLineViews(ItemText* out, int max, ItemText stop);
 
     // Starts a save that will replace path.
     virtual void create(const QString& path);

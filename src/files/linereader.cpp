@@ -1,35 +1,117 @@
 #include "linereader.h"
 
+#include "textdecoder.h"
+
+#include <algorithm>
+
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
 
 namespace quorvane {
 
-bool LineReader::has(qsizetype ahead) {
-    while (m_pos + ahead >= m_text.size()) {
-        if (m_lastInText) {
-            m_kept = QString(m_text.constData() + m_lastStart, m_lastSize);
-            m_lastInText = false;
+// Most lines are short: the search is inline, sixteen bytes at a time, and tells on the way
+// whether the line is ASCII.
+LineReader::Scan LineReader::scan(qsizetype from) const {
+    const char* data = m_bytes.constData();
+    const qsizetype size = m_bytes.size();
+    qsizetype i = from;
+    unsigned high = 0;
+#ifdef __SSE2__
+    const __m128i cr = _mm_set1_epi8('\r');
+    for (; i + 16 <= size; i += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
+        const auto nonAscii = static_cast<unsigned>(_mm_movemask_epi8(bytes));
+        if (const auto hits = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, cr)))) {
+            const int at = __builtin_ctz(hits);
+            high |= nonAscii & ((1u << at) - 1);
+            return {i + at, high == 0};
         }
-        m_text.remove(0, m_pos);
+        high |= nonAscii;
+    }
+#endif
+    for (; i < size; ++i) {
+        if (data[i] == '\r')
+            return {i, high == 0};
+        high |= static_cast<unsigned char>(data[i]) & 0x80u;
+    }
+    return {-1, high == 0};
+}
+
+void LineReader::start() {
+    if (m_started)
+        return;
+    m_started = true;
+    while (m_bytes.size() < 3 && m_refill(m_bytes)) {
+    }
+    if (m_bytes.startsWith("\xEF\xBB\xBF") && encodingAt(0) == TextCodec::Encoding::Utf8)
+        m_pos = 3;
+}
+
+bool LineReader::has(qsizetype ahead) {
+    while (m_pos + ahead >= m_bytes.size()) {
+        keepLast();
+        m_bytes.remove(0, m_pos);
+        m_offset += m_pos;
         m_pos = 0;
-        if (!m_refill(m_text))
-            return ahead < m_text.size();
+        if (!m_refill(m_bytes))
+            return ahead < m_bytes.size();
     }
     return true;
 }
 
+TextCodec::Encoding LineReader::encodingAt(qsizetype pos) {
+    if (!m_encoding)
+        m_encoding = m_encodingOf(m_offset + pos);
+    return *m_encoding;
+}
+
+ItemText LineReader::nonAsciiLine(qsizetype from, qsizetype size, QString& into) {
+    const char* data = m_bytes.constData() + from;
+    const QByteArrayView bytes(data, size);
+    const auto first = std::find_if(bytes.begin(), bytes.end(),
+                                    [](char b) { return static_cast<unsigned char>(b) >= 0x80; });
+    const TextCodec::Encoding encoding = encodingAt(from + (first - bytes.begin()));
+    if (decodesAsLatin1(bytes, encoding))
+        return ItemText(QLatin1StringView(data, size));
+    const qsizetype at = into.size();
+    TextDecoder decoder(encoding, false);
+    decoder.decode(bytes, into);
+    decoder.finish(into);
+    return QStringView(into).sliced(at);
+}
+
+void LineReader::setLast(ItemText line, bool inBytes) {
+    m_last = line;
+    m_lastInBytes = inBytes;
+    m_lastDecoded = false;
+}
+
+void LineReader::keepLast() {
+    if (!m_lastInBytes)
+        return;
+    m_keptBytes = QByteArray(m_last.latin1().data(), m_last.size());
+    m_last = ItemText(QLatin1StringView(m_keptBytes), m_last.isAscii());
+    m_lastInBytes = false;
+}
+
 QString LineReader::next() {
     m_cut = false;
+    start();
     // Mostly the whole line and its CR are at hand: the line is then made at its exact size.
     if (has(0)) {
-        const qsizetype cr = m_text.indexOf(u'\r', m_pos);
-        if (cr >= 0 && cr - m_pos <= m_maxLength) {
+        const Scan s = scan(m_pos);
+        if (s.cr >= 0 && s.cr - m_pos <= m_maxLength) {
             // An empty line stays a null text, as the general path gives it.
-            QString line = cr > m_pos ? QString(m_text.constData() + m_pos, cr - m_pos) : QString();
-            m_pos = cr + 1;
-            if (has(0) && m_text.at(m_pos) == u'\n')
+            QString line;
+            if (s.cr > m_pos) {
+                if (s.ascii)
+                    line = QLatin1StringView(m_bytes.constData() + m_pos, s.cr - m_pos);
+                else if (ItemText text = nonAsciiLine(m_pos, s.cr - m_pos, line); !text.isWide())
+                    line = text.toString();
+            }
+            m_pos = s.cr + 1;
+            if (has(0) && m_bytes.at(m_pos) == '\n')
                 ++m_pos;
             return line;
         }
@@ -37,68 +119,78 @@ QString LineReader::next() {
     return assemble();
 }
 
-namespace {
-
-// Where the first CR at or after from stands in text, or -1: most lines are short, so the
-// search is inline, eight characters at a time.
-qsizetype findCr(const QString& text, qsizetype from) {
-    const auto* data = reinterpret_cast<const char16_t*>(text.constData());
-    const qsizetype size = text.size();
-    qsizetype i = from;
-#ifdef __SSE2__
-    const __m128i cr = _mm_set1_epi16('\r');
-    for (; i + 8 <= size; i += 8) {
-        const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
-        if (const int hits = _mm_movemask_epi8(_mm_cmpeq_epi16(units, cr)))
-            return i + __builtin_ctz(static_cast<unsigned>(hits)) / 2;
-    }
-#endif
-    for (; i < size; ++i) {
-        if (data[i] == u'\r')
-            return i;
-    }
-    return -1;
-}
-
-} // namespace
-
-QStringView LineReader::nextView() {
+ItemText LineReader::nextView() {
     m_cut = false;
+    start();
     if (has(0)) {
-        const qsizetype cr = findCr(m_text, m_pos);
-        if (cr >= 0 && cr - m_pos <= m_maxLength) {
-            m_lastInText = true;
-            m_lastStart = m_pos;
-            m_lastSize = cr - m_pos;
-            m_pos = cr + 1;
-            if (has(0) && m_text.at(m_pos) == u'\n')
+        const Scan s = scan(m_pos);
+        if (s.cr >= 0 && s.cr - m_pos <= m_maxLength) {
+            const qsizetype size = s.cr - m_pos;
+            if (s.ascii) {
+                setLast(ItemText(QLatin1StringView(m_bytes.constData() + m_pos, size), true), true);
+            } else {
+                QString decoded;
+                const ItemText line = nonAsciiLine(m_pos, size, decoded);
+                if (line.isWide()) {
+                    m_kept = std::move(decoded);
+                    setLast(ItemText(m_kept), false);
+                } else {
+                    setLast(line, true);
+                }
+            }
+            m_pos = s.cr + 1;
+            // The LF may be in the next piece: has() then keeps the line.
+            if (has(0) && m_bytes.at(m_pos) == '\n')
                 ++m_pos;
-            return lastView();
+            return m_last;
         }
     }
     QString line = assemble();
     if (m_cut)
         return {};
-    m_lastInText = false;
     m_kept = std::move(line);
-    return m_kept;
+    setLast(ItemText(m_kept), false);
+    return m_last;
 }
 
-int LineReader::nextViews(QStringView* out, int max, QStringView stop) {
+int LineReader::nextViews(ItemText* out, int max, ItemText stop) {
+    if (!m_started)
+        return 0;
     int got = 0;
-    while (got < max && m_pos < m_text.size()) {
-        const qsizetype cr = findCr(m_text, m_pos);
-        // Whether an LF follows a CR at the end is not known before the next piece.
-        if (cr < 0 || cr + 1 >= m_text.size() || cr - m_pos > m_maxLength)
+    bool decodedReset = false;
+    while (got < max && m_pos < m_bytes.size()) {
+        const Scan s = scan(m_pos);
+        // Whether an LF follows a CR at the end is not known before the next piece; a line of
+        // more bytes than characters allowed may still be cut.
+        if (s.cr < 0 || s.cr + 1 >= m_bytes.size() || s.cr - m_pos > m_maxLength)
             break;
-        m_lastInText = true;
-        m_lastStart = m_pos;
-        m_lastSize = cr - m_pos;
-        m_pos = cr + 1;
-        if (m_text.constData()[m_pos] == u'\n')
+        const qsizetype size = s.cr - m_pos;
+        ItemText line;
+        bool inBytes = true;
+        if (s.ascii) {
+            line = ItemText(QLatin1StringView(m_bytes.constData() + m_pos, size), true);
+        } else {
+            if (!decodedReset) {
+                // What the last call decoded goes now; the last line given is kept.
+                if (m_lastDecoded) {
+                    m_kept = m_last.toString();
+                    setLast(ItemText(m_kept), false);
+                }
+                // A line decodes to no more characters than it has bytes.
+                m_decoded.resize(0);
+                m_decoded.reserve(m_bytes.size() - m_pos);
+                decodedReset = true;
+            }
+            line = nonAsciiLine(m_pos, size, m_decoded);
+            inBytes = !line.isWide();
+        }
+        m_pos = s.cr + 1;
+        if (m_bytes.constData()[m_pos] == '\n')
             ++m_pos;
-        out[got] = QStringView(m_text.constData() + m_lastStart, m_lastSize);
-        if (out[got++] == stop)
+        setLast(line, inBytes);
+        m_lastDecoded = !inBytes;
+        out[got++] = line;
+        if (line == stop)
             break;
     }
     if (got > 0)
@@ -109,28 +201,48 @@ int LineReader::nextViews(QStringView* out, int max, QStringView stop) {
 QString LineReader::assemble() {
     QString line;
     bool keeping = true;
-    while (has(0)) {
-        const qsizetype cr = m_text.indexOf(u'\r', m_pos);
-        const qsizetype end = cr < 0 ? m_text.size() : cr;
+    // Made once the line holds a byte that is not ASCII, and kept for the rest of it, as a
+    // sequence may go on in the next piece.
+    std::optional<TextDecoder> decoder;
+    const auto limit = [&] {
+        if (line.size() <= m_maxLength)
+            return;
+        line.truncate(m_maxLength);
+        if (!line.isEmpty() && line.back().isHighSurrogate())
+            line.chop(1);
+        m_cut = true;
+        keeping = false;
+    };
+    bool ended = false;
+    while (!ended && has(0)) {
+        const Scan s = scan(m_pos);
+        const qsizetype end = s.cr < 0 ? m_bytes.size() : s.cr;
         if (keeping) {
-            const qsizetype room = m_maxLength - line.size();
-            if (end - m_pos > room) {
-                line.append(QStringView(m_text).sliced(m_pos, room));
-                if (!line.isEmpty() && line.back().isHighSurrogate())
-                    line.chop(1);
-                m_cut = true;
-                keeping = false;
+            const QByteArrayView bytes(m_bytes.constData() + m_pos, end - m_pos);
+            if (s.ascii && !decoder) {
+                line.append(QLatin1StringView(bytes));
             } else {
-                line.append(QStringView(m_text).sliced(m_pos, end - m_pos));
+                if (!decoder) {
+                    const auto first = std::find_if(bytes.begin(), bytes.end(), [](char b) {
+                        return static_cast<unsigned char>(b) >= 0x80;
+                    });
+                    decoder.emplace(encodingAt(m_pos + (first - bytes.begin())), false);
+                }
+                decoder->decode(bytes, line);
             }
+            limit();
         }
         m_pos = end;
-        if (cr >= 0) {
+        if (s.cr >= 0) {
             ++m_pos;
-            if (has(0) && m_text.at(m_pos) == u'\n')
+            if (has(0) && m_bytes.at(m_pos) == '\n')
                 ++m_pos;
-            break;
+            ended = true;
         }
+    }
+    if (keeping && decoder) {
+        decoder->finish(line);
+        limit();
     }
     return line;
 }

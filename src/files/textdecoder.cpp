@@ -1,5 +1,6 @@
 #include "textdecoder.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -69,6 +70,15 @@ int sequenceLength(QByteArrayView bytes) {
 }
 
 } // namespace
+
+bool decodesAsLatin1(QByteArrayView bytes, TextCodec::Encoding encoding) {
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const auto* const end = p + bytes.size();
+    if (encoding == TextCodec::Encoding::Utf8)
+        return std::all_of(p, end, [](unsigned char b) { return b < 0x80; });
+    const std::array<char16_t, 256>& table = windows1252Table();
+    return std::all_of(p, end, [&](unsigned char b) { return table[b] == b; });
+}
 
 void Utf8Check::feed(QByteArrayView piece) {
     const char* p = piece.data();

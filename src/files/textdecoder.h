@@ -30,8 +30,10 @@ private:
 // decided by) becomes its Windows-1252 character, so no byte is lost or silently dropped.
 class TextDecoder {
 public:
-    explicit TextDecoder(TextCodec::Encoding encoding)
-        : m_encoding(encoding) {}
+    // atFileStart: the first piece is the file's start, where a byte-order mark is dropped.
+    explicit TextDecoder(TextCodec::Encoding encoding, bool atFileStart = true)
+        : m_encoding(encoding)
+        , m_atStart(atFileStart) {}
     void decode(QByteArrayView piece, QString& into);
     // The end of the bytes: a sequence cut short there becomes its bytes' characters.
     void finish(QString& into);
@@ -41,7 +43,11 @@ private:
 
     TextCodec::Encoding m_encoding;
     QByteArray m_pending; // the start of a UTF-8 sequence that the next piece completes
-    bool m_atStart = true;
+    bool m_atStart;
 };
+
+// Whether every byte stands for the character of its own number in encoding, so that the bytes
+// read as Latin-1 are already the text.
+bool decodesAsLatin1(QByteArrayView bytes, TextCodec::Encoding encoding);
 
 } // namespace quorvane

@@ -61,13 +61,18 @@ bool TextSource::open(const QString& path) {
     }
     m_fd = fd;
     m_size = st.st_size;
+    return true;
+}
 
-    // The encoding is decided once, by the file's start: the whole of any file a full list can
-    // come from.
+// The encoding is decided once, by the file's start: the whole of any file a full list can
+// come from.
+TextCodec::Encoding TextSource::encodingFrom(qint64 firstNonAscii) {
+    if (m_encoding)
+        return *m_encoding;
     Utf8Check check;
-    QByteArray piece(pieceBytes, Qt::Uninitialized);
-    qint64 scanned = 0;
     const qint64 window = std::min(m_size, EncodingWindowBytes);
+    qint64 scanned = std::min(std::max<qint64>(firstNonAscii, 0), window);
+    QByteArray piece(pieceBytes, Qt::Uninitialized);
     while (scanned < window && check.valid(false)) {
         const ssize_t got =
             readAt(m_fd, piece.data(), std::min(pieceBytes, window - scanned), scanned);
@@ -77,13 +82,37 @@ bool TextSource::open(const QString& path) {
         scanned += got;
     }
     const bool utf8 = check.sawNonAscii() && check.valid(scanned >= m_size);
-    m_decoder.emplace(utf8 ? TextCodec::Encoding::Utf8 : TextCodec::Encoding::Windows1252);
+    m_encoding = utf8 ? TextCodec::Encoding::Utf8 : TextCodec::Encoding::Windows1252;
+    return *m_encoding;
+}
+
+bool TextSource::readBytes(QByteArray& into) {
+    if (m_fd < 0 || m_done)
+        return false;
+    const qint64 left = m_size - m_offset;
+    if (left <= 0) {
+        m_done = true;
+        return false;
+    }
+    const qsizetype start = into.size();
+    into.resize(start + static_cast<qsizetype>(std::min(pieceBytes, left)));
+    const ssize_t got = readAt(m_fd, into.data() + start, into.size() - start, m_offset);
+    if (got <= 0) {
+        into.resize(start);
+        m_failed = got < 0;
+        m_done = true;
+        return false;
+    }
+    into.resize(start + got);
+    m_offset += got;
     return true;
 }
 
 bool TextSource::readPiece(QString& into) {
     if (m_fd < 0 || m_done)
         return false;
+    if (!m_decoder)
+        m_decoder.emplace(encodingFrom(0));
     const qint64 left = m_size - m_offset;
     QByteArray piece(std::min(pieceBytes, std::max<qint64>(left, 0)), Qt::Uninitialized);
     const ssize_t got = left > 0 ? readAt(m_fd, piece.data(), piece.size(), m_offset) : 0;

@@ -26,6 +26,14 @@ public:
 
     // Appends the next piece of text; false once the file is used up or a read failed.
     bool readPiece(QString& into);
+    // Appends the next piece of the file's bytes as they are, for a reader that decodes only
+    // what needs it (see encodingFrom()); false once the file is used up or a read failed.
+    // Not to be mixed with readPiece().
+    bool readBytes(QByteArray& into);
+    // The file's encoding, decided once by its start, as readPiece() decodes it; the bytes
+    // before firstNonAscii are known to be ASCII, so only the rest of the start is checked
+    // (none at all for a file whose start is ASCII throughout).
+    TextCodec::Encoding encodingFrom(qint64 firstNonAscii);
     bool failed() const { return m_failed; }
     qint64 bytesRead() const { return m_offset; }
 
@@ -36,6 +44,7 @@ private:
     int m_error = 0;
     bool m_failed = false;
     bool m_done = false;
+    std::optional<TextCodec::Encoding> m_encoding;
     std::optional<TextDecoder> m_decoder;
 };
 

@@ -613,34 +613,65 @@ private slots:
     // Items are read in stretches of the lines at hand: lines that cross the pieces the file
     // is read in, lone CRs (a line end) and lone LFs (a character) at every place, empty
     // lines, a list that cannot take them all, and the records after a list all read as one
-    // line at a time would.
+    // line at a time would. Lines outside ASCII, among ASCII ones, read as the whole file
+    // decoded at once reads.
     void itemsReadInStretches_data() {
         QTest::addColumn<int>("count");
         QTest::addColumn<QString>("ending");
-        QTest::newRow("CR LF, lines across pieces") << 20000 << QStringLiteral("\r\n");
-        QTest::newRow("lone CR") << 20000 << QStringLiteral("\r");
-        QTest::newRow("more than a list takes") << ListBox::MaxCount + 5 << QStringLiteral("\r\n");
+        QTest::addColumn<QByteArray>("start"); // of the file
+        QTest::addColumn<QByteArray>("other"); // bytes that some lines hold
+        QTest::addColumn<QString>("otherText");
+        QTest::newRow("CR LF, lines across pieces")
+            << 20000 << QStringLiteral("\r\n") << QByteArray() << QByteArray() << QString();
+        QTest::newRow("lone CR") << 20000 << QStringLiteral("\r") << QByteArray() << QByteArray()
+                                 << QString();
+        QTest::newRow("more than a list takes") << ListBox::MaxCount + 5 << QStringLiteral("\r\n")
+                                                << QByteArray() << QByteArray() << QString();
+        QTest::newRow("windows-1252 that Latin-1 reads alike")
+            << 20000 << QStringLiteral("\r\n") << QByteArray() << QByteArray("\xE9\xFF")
+            << QStringLiteral("\u00E9\u00FF");
+        QTest::newRow("windows-1252 that Latin-1 reads otherwise")
+            << 20000 << QStringLiteral("\r\n") << QByteArray() << QByteArray("\x80\xE9\x9F")
+            << QStringLiteral("\u20AC\u00E9\u0178");
+        QTest::newRow("UTF-8") << 20000 << QStringLiteral("\r\n") << QByteArray()
+                               << QByteArray("\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80")
+                               << QStringLiteral("\u00E9\u20AC\U0001F600");
+        QTest::newRow("UTF-8 after a byte-order mark, lone CR")
+            << 20000 << QStringLiteral("\r") << QByteArray("\xEF\xBB\xBF")
+            << QByteArray("\xEF\xBB\xBF\xC3\xA9") << QStringLiteral("\uFEFF\u00E9");
     }
     void itemsReadInStretches() {
         QFETCH(int, count);
         QFETCH(QString, ending);
-        QStringList lines;
+        QFETCH(QByteArray, start);
+        QFETCH(QByteArray, other);
+        QFETCH(QString, otherText);
+        QList<QByteArray> lines;
         QStringList expected;
         for (int i = 0; i < count; ++i) {
             // Lengths from 0 to 400 in a pattern that puts line ends at every offset of a piece.
-            QString line = i % 97 == 3 ? QString() : QString(i * 37 % 401, QChar(u'a' + i % 26));
-            if (i % 89 == 5 && !line.isEmpty()) // an LF first would close a CR before it
-                line += QStringLiteral("\nafter LF");
+            QByteArray line =
+                i % 97 == 3 ? QByteArray() : QByteArray(i * 37 % 401, char('a' + i % 26));
+            QString text = QString::fromLatin1(line);
+            if (i % 89 == 5 && !line.isEmpty()) { // an LF first would close a CR before it
+                line += "\nafter LF";
+                text += QStringLiteral("\nafter LF");
+            }
+            if (!other.isEmpty() && i % 7 < 3) {
+                const qsizetype at = line.size() * (i % 3) / 2;
+                line.insert(at, other);
+                text.insert(at, otherText);
+            }
             lines << line;
             if (!line.isEmpty() && expected.size() < ListBox::MaxCount)
-                expected << line;
+                expected << text;
         }
-        QByteArray bytes;
+        QByteArray bytes = start;
         const QStringList head{"ListBox", "List9", "", "StartList"};
         for (const QString& line : head)
             bytes += line.toLatin1() + "\r\n";
-        for (const QString& line : std::as_const(lines))
-            bytes += line.toLatin1() + ending.toLatin1();
+        for (const QByteArray& line : std::as_const(lines))
+            bytes += line + ending.toLatin1();
         for (const QString& line :
              QStringList{"EndList", "2", "|<->|"} + listRecord("List10", {"x"}))
             bytes += line.toLatin1() + "\r\n";
@@ -654,7 +685,7 @@ private slots:
         QCOMPARE(main.list(QStringLiteral("List9")).ListIndex(), 2);
         QCOMPARE(main.list(QStringLiteral("List10")).items(), QStringList{"x"});
         const int refused = int(std::count_if(lines.begin(), lines.end(),
-                                              [](const QString& l) { return !l.isEmpty(); })) -
+                                              [](const QByteArray& l) { return !l.isEmpty(); })) -
                             int(expected.size());
         QCOMPARE(messages.asked.size(), refused);
         for (const auto& question : std::as_const(messages.asked))

@@ -247,6 +247,25 @@ private slots:
             << crlf({"ListBox", "List3", "", "StartList", longLine.left(MaxItemLength), "EndList",
                      "-1", "|<->|"})
             << QStringList{} << QStringList{QString(MaxItemLength, u'z')} << "before";
+        // The limit counts characters, not bytes.
+        QByteArray wideUtf8;
+        for (qsizetype i = 0; i < MaxItemLength; ++i)
+            wideUtf8 += "\xC3\xA9";
+        QTest::newRow("UTF-8 item line of twice the limit in bytes, the limit in characters")
+            << crlf({"ListBox", "List3", "", "StartList", wideUtf8, "EndList", "-1", "|<->|"})
+            << QStringList{} << QStringList{QString(MaxItemLength, u'\u00E9')} << "before";
+        QTest::newRow("UTF-8 item line one character over the limit")
+            << crlf({"ListBox", "List3", "", "StartList", "a", wideUtf8 + "\xC3\xA9", "b",
+                     "EndList", "-1", "|<->|"})
+            << QStringList{outOfSpace} << QStringList{"a", "a", "b"} << "before";
+        QTest::newRow("windows-1252 item line at the limit")
+            << crlf({"ListBox", "List3", "", "StartList", QByteArray(MaxItemLength, '\x80'),
+                     "EndList", "-1", "|<->|"})
+            << QStringList{} << QStringList{QString(MaxItemLength, u'\u20AC')} << "before";
+        QTest::newRow("windows-1252 item line one over the limit")
+            << crlf({"ListBox", "List3", "", "StartList", "a",
+                     QByteArray(MaxItemLength + 1, '\xE9'), "b", "EndList", "-1", "|<->|"})
+            << QStringList{outOfSpace} << QStringList{"a", "a", "b"} << "before";
         QTest::newRow("text of lines beyond the limit")
             << crlf({"TextBox", "Text1", "StartText", half, half, half, "EndText", "|<->|"})
             << QStringList{outOfSpace} << QStringList{"kept"} << "before";
