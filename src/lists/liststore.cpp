@@ -3,8 +3,12 @@
 #include "lettercase.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <new>
+#include <type_traits>
+#include <utility>
 
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -64,46 +68,62 @@ unsigned narrowingCopy(const char16_t* in, qsizetype count, char* out) {
 }
 
 // A run's characters: like a vector, but room made for an item is not filled first, as the
-// item's characters are copied into it at once.
+// item's characters are copied into it at once; and grown and shrunk with realloc, which mostly
+// does either where the buffer is, without a copy.
 template <class C> class Chars {
+    static_assert(std::is_trivially_copyable_v<C>);
+
 public:
     Chars() = default;
-    Chars(const Chars& other) { assign(other.m_data.get(), other.m_data.get() + other.m_size); }
+    Chars(const Chars& other) { assign(other.m_data, other.m_data + other.m_size); }
     Chars& operator=(const Chars& other) {
         if (this != &other)
-            assign(other.m_data.get(), other.m_data.get() + other.m_size);
+            assign(other.m_data, other.m_data + other.m_size);
         return *this;
     }
-    Chars(Chars&&) noexcept = default;
+    Chars(Chars&& other) noexcept
+        : m_data(std::exchange(other.m_data, nullptr))
+        , m_size(std::exchange(other.m_size, 0))
+        , m_capacity(std::exchange(other.m_capacity, 0)) {}
+    Chars& operator=(Chars&& other) noexcept {
+        if (this != &other) {
+            std::free(m_data);
+            m_data = std::exchange(other.m_data, nullptr);
+            m_size = std::exchange(other.m_size, 0);
+            m_capacity = std::exchange(other.m_capacity, 0);
+        }
+        return *this;
+    }
+    ~Chars() { std::free(m_data); }
 
     // Room for count more characters at the end, not yet counted in size().
     C* reserveMore(std::size_t count) {
         if (m_size + count > m_capacity)
             regrow(2 * m_capacity, m_size + count);
-        return m_data.get() + m_size;
+        return m_data + m_size;
     }
     void grow(std::size_t count) { m_size += count; }
-    Chars& operator=(Chars&&) noexcept = default;
 
     std::size_t size() const { return m_size; }
     std::size_t capacity() const { return m_capacity; }
-    C* data() { return m_data.get(); }
-    const C* data() const { return m_data.get(); }
+    C* data() { return m_data; }
+    const C* data() const { return m_data; }
 
     // Room for count characters at offset, the later ones moved up; returns where it is.
     C* open(std::size_t offset, std::size_t count) {
         if (m_size + count > m_capacity)
             regrow(std::max(m_size + count, 2 * m_capacity), m_size + count);
-        C* at = m_data.get() + offset;
-        std::copy_backward(at, m_data.get() + m_size, m_data.get() + m_size + count);
+        C* at = m_data + offset;
+        std::copy_backward(at, m_data + m_size, m_data + m_size + count);
         m_size += count;
         return at;
     }
     template <class It> void assign(It first, It last) {
         const auto count = static_cast<std::size_t>(last - first);
-        m_data.reset(count > 0 ? new C[count] : nullptr);
-        std::copy(first, last, m_data.get());
-        m_size = m_capacity = count;
+        release();
+        regrow(count, count);
+        std::copy(first, last, m_data);
+        m_size = count;
     }
     void truncate(std::size_t size) { m_size = std::min(m_size, size); }
     void shrink() {
@@ -111,20 +131,25 @@ public:
             regrow(m_size, m_size);
     }
     void release() {
-        m_data.reset();
+        std::free(std::exchange(m_data, nullptr));
         m_size = m_capacity = 0;
     }
 
 private:
     void regrow(std::size_t capacity, std::size_t atLeast) {
         capacity = std::max(capacity, atLeast);
-        std::unique_ptr<C[]> grown(capacity > 0 ? new C[capacity] : nullptr);
-        std::copy(m_data.get(), m_data.get() + m_size, grown.get());
-        m_data = std::move(grown);
+        if (capacity == 0) {
+            release();
+            return;
+        }
+        void* grown = std::realloc(m_data, capacity * sizeof(C));
+        if (grown == nullptr)
+            throw std::bad_alloc();
+        m_data = static_cast<C*>(grown);
         m_capacity = capacity;
     }
 
-    std::unique_ptr<C[]> m_data;
+    C* m_data = nullptr;
     std::size_t m_size = 0;
     std::size_t m_capacity = 0;
 };
@@ -224,6 +249,42 @@ struct ListStore::Run {
         for (auto e = ends.begin() + at; e != ends.end(); ++e)
             *e += added;
         selected.insert(selected.begin() + at, 0);
+    }
+
+    // Texts added at the end together, the buffer grown once for all of them.
+    void appendAll(const ItemText* first, const ItemText* last) {
+        if (wide) {
+            for (; first != last; ++first)
+                insert(size(), *first);
+            return;
+        }
+        std::size_t total = 0;
+        for (const ItemText* t = first; t != last; ++t)
+            total += static_cast<std::size_t>(t->size());
+        const auto base = static_cast<quint32>(narrow.size());
+        char* to = narrow.reserveMore(total);
+        std::size_t at = 0;
+        for (; first != last; ++first) {
+            const auto n = static_cast<std::size_t>(first->size());
+            if (first->isWide()) {
+                const unsigned units = narrowingCopy(first->utf16().utf16(), first->size(), to + at);
+                if (units >= 0x100)
+                    break;
+                if (units >= 0x80)
+                    ascii = false;
+            } else {
+                std::memcpy(to + at, first->latin1().data(), n);
+                if (ascii && !first->isAscii() && unitsOred(*first) >= 0x80)
+                    ascii = false;
+            }
+            at += n;
+            ends.push_back(base + static_cast<quint32>(at));
+            selected.push_back(0);
+        }
+        narrow.grow(at);
+        // From the first text that 8 bits do not hold on, the run is UTF-16.
+        for (; first != last; ++first)
+            insert(size(), *first);
     }
 
     // The items from `from` on, moved to a run of their own.
@@ -460,7 +521,7 @@ int ListStore::insertAt(std::size_t run, int offset, ItemText text) {
 }
 
 // Moves no item, so where the runs begin stays known.
-int ListStore::append(ItemText text) {
+ListStore::Run& ListStore::lastWithRoom() {
     if (m_runs.empty() || m_runs.back()->size() >= MaxRun ||
         m_runs.back()->characters() >= MaxRunCharacters) {
         if (!m_runs.empty() && m_runs.back().use_count() == 1)
@@ -469,12 +530,37 @@ int ListStore::append(ItemText text) {
         if (m_firstsKnown)
             m_firsts.push_back(m_count);
     }
-    Run& last = writable(m_runs.size() - 1);
+    return writable(m_runs.size() - 1);
+}
+
+int ListStore::append(ItemText text) {
+    Run& last = lastWithRoom();
     last.insert(last.size(), text);
     return m_count++;
 }
 
+void ListStore::append(const ItemText* first, const ItemText* last) {
+    while (first != last) {
+        Run& run = lastWithRoom();
+        // What the run takes, as append() would put them one by one.
+        const ItemText* end = first;
+        std::size_t characters = run.characters();
+        for (int room = MaxRun - run.size(); end != last && room > 0; --room) {
+            if (characters >= MaxRunCharacters)
+                break;
+            characters += static_cast<std::size_t>(end->size());
+            ++end;
+        }
+        run.appendAll(first, end);
+        m_count += static_cast<int>(end - first);
+        first = end;
+    }
+}
+
 int ListStore::insertSorted(ItemText text) {
+    // Items that come in order (a sorted file) go after the last one.
+    if (m_runs.empty() || !sortsBefore(text, m_runs.back()->text(m_runs.back()->size() - 1)))
+        return append(text);
     // The first run whose last item sorts after text holds the place; the lasts are in order.
     const auto run = std::partition_point(m_runs.begin(), m_runs.end(),
                                           [&](const std::shared_ptr<const Run>& r) {

@@ -76,6 +76,8 @@ public:
 
     // Returns the row the item went to.
     int append(ItemText text);
+    // The texts at the end in order, as append() for each would put them, in fewer steps.
+    void append(const ItemText* first, const ItemText* last);
     // After every item that does not sort after text, so equal items keep the order of adds.
     int insertSorted(ItemText text);
     // ascendingRows: distinct, valid, in ascending order.
@@ -101,6 +103,8 @@ private:
     void forgetLastRead(); // on every change of the runs
     // The run, copied first when a snapshot holds it too.
     Run& writable(std::size_t run);
+    // The last run, or a new one after it where it is full.
+    Run& lastWithRoom();
     int insertAt(std::size_t run, int offset, ItemText text);
 
     std::vector<std::shared_ptr<const Run>> m_runs; // never an empty one

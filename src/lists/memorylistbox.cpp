@@ -138,15 +138,28 @@ void MemoryListBox::addItemText(ItemText item) {
 void MemoryListBox::addItemTexts(const ItemText* first, const ItemText* last) {
     // Appends of a list without an index tell the listener once; anything else goes item by
     // item.
-    if (m_settings.sorted || m_index || last - first > MaxCount - m_store.count()) {
+    if (m_index || last - first > MaxCount - m_store.count()) {
         ListBox::addItemTexts(first, last);
         return;
     }
+    // A sorted list appends the items that come in order after its last one (a saved sorted
+    // list), where each would go anyway, and places the rest one by one.
+    const ItemText* appended = last;
+    if (m_settings.sorted && first != last) {
+        appended = first;
+        const int count = m_store.count();
+        if (count == 0 || !sortsBefore(*first, m_store.text(count - 1))) {
+            ++appended;
+            while (appended != last && !sortsBefore(*appended, *(appended - 1)))
+                ++appended;
+        }
+    }
     const int row = m_store.count();
-    for (const ItemText* item = first; item != last; ++item)
-        m_store.append(*item);
-    if (m_listener && last != first)
-        m_listener->rowsInserted(row, static_cast<int>(last - first));
+    m_store.append(first, appended);
+    if (m_listener && appended != first)
+        m_listener->rowsInserted(row, static_cast<int>(appended - first));
+    for (; appended != last; ++appended)
+        addItemText(*appended);
 }
 
 void MemoryListBox::RemoveItem(Index i) {
