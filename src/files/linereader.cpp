@@ -10,11 +10,12 @@
 
 namespace quorvane {
 
+namespace {
+
 // Most lines are short: the search is inline, sixteen bytes at a time, and tells on the way
 // whether the line is ASCII.
-LineReader::Scan LineReader::scan(qsizetype from) const {
-    const char* data = m_bytes.constData();
-    const qsizetype size = m_bytes.size();
+[[gnu::always_inline]] inline LineReader::Scan scanBytes(const char* data, qsizetype size,
+                                                         qsizetype from) {
     qsizetype i = from;
     unsigned high = 0;
 #ifdef __SSE2__
@@ -36,6 +37,12 @@ LineReader::Scan LineReader::scan(qsizetype from) const {
         high |= static_cast<unsigned char>(data[i]) & 0x80u;
     }
     return {-1, high == 0};
+}
+
+} // namespace
+
+LineReader::Scan LineReader::scan(qsizetype from) const {
+    return scanBytes(m_bytes.constData(), m_bytes.size(), from);
 }
 
 void LineReader::start() {
@@ -158,17 +165,16 @@ int LineReader::nextViews(ItemText* out, int max, ItemText stop) {
         return 0;
     int got = 0;
     bool decodedReset = false;
-    while (got < max && m_pos < m_bytes.size()) {
-        const Scan s = scan(m_pos);
+    const char* const data = m_bytes.constData();
+    const qsizetype size = m_bytes.size();
+    while (got < max && m_pos < size) {
+        const Scan s = scanBytes(data, size, m_pos);
         // Whether an LF follows a CR at the end is not known before the next piece; a line of
         // more bytes than characters allowed may still be cut.
-        if (s.cr < 0 || s.cr + 1 >= m_bytes.size() || s.cr - m_pos > m_maxLength)
+        if (s.cr < 0 || s.cr + 1 >= size || s.cr - m_pos > m_maxLength)
             break;
-        const qsizetype size = s.cr - m_pos;
-        ItemText line;
-        bool inBytes = true;
         if (s.ascii) {
-            line = ItemText(QLatin1StringView(m_bytes.constData() + m_pos, size), true);
+            out[got] = ItemText(QLatin1StringView(data + m_pos, s.cr - m_pos), true);
         } else {
             if (!decodedReset) {
                 // What the last call decoded goes now; the last line given is kept.
@@ -178,23 +184,23 @@ int LineReader::nextViews(ItemText* out, int max, ItemText stop) {
                 }
                 // A line decodes to no more characters than it has bytes.
                 m_decoded.resize(0);
-                m_decoded.reserve(m_bytes.size() - m_pos);
+                m_decoded.reserve(size - m_pos);
                 decodedReset = true;
             }
-            line = nonAsciiLine(m_pos, size, m_decoded);
-            inBytes = !line.isWide();
+            out[got] = nonAsciiLine(m_pos, s.cr - m_pos, m_decoded);
         }
         m_pos = s.cr + 1;
-        if (m_bytes.constData()[m_pos] == '\n')
+        if (data[m_pos] == '\n')
             ++m_pos;
-        setLast(line, inBytes);
-        m_lastDecoded = !inBytes;
-        out[got++] = line;
-        if (line == stop)
+        if (out[got++] == stop)
             break;
     }
-    if (got > 0)
+    if (got > 0) {
         m_cut = false;
+        const bool decoded = out[got - 1].isWide();
+        setLast(out[got - 1], !decoded);
+        m_lastDecoded = decoded;
+    }
     return got;
 }
 

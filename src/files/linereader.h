@@ -48,11 +48,13 @@ public:
     // next call of any of these.
     int nextViews(ItemText* out, int max, ItemText stop);
 
-private:
+    // Where the next CR stands from a place in the bytes at hand.
     struct Scan {
         qsizetype cr; // -1: no CR in the bytes at hand
         bool ascii;   // every byte before it
     };
+
+private:
     Scan scan(qsizetype from) const;
     // The byte-order mark of a UTF-8 file is dropped before the first line.
     void start();

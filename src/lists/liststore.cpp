@@ -267,7 +267,8 @@ struct ListStore::Run {
         for (; first != last; ++first) {
             const auto n = static_cast<std::size_t>(first->size());
             if (first->isWide()) {
-                const unsigned units = narrowingCopy(first->utf16().utf16(), first->size(), to + at);
+                const unsigned units =
+                    narrowingCopy(first->utf16().utf16(), first->size(), to + at);
                 if (units >= 0x100)
                     break;
                 if (units >= 0x80)

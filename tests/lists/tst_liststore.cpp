@@ -126,6 +126,74 @@ private slots:
             QCOMPARE(store.at(row), expected.at(row));
     }
 
+    // Texts appended together read back, run by run and width by width, as the same texts
+    // appended one by one; a snapshot taken in between keeps what it held.
+    void appendedTogetherAsOneByOne_data() {
+        QTest::addColumn<QString>("kinds"); // a letter a text, repeated: see below
+        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("length");
+        QTest::newRow("ASCII across runs") << "a" << 3000 << 12;
+        QTest::newRow("8-bit beyond ASCII, in place") << "al" << 3000 << 12;
+        QTest::newRow("UTF-16 that 8 bits hold") << "aau" << 3000 << 12;
+        QTest::newRow("UTF-16 beyond 8 bits amid a batch") << "aaaaaaaaaaaaaaaaaw" << 3000 << 12;
+        QTest::newRow("empty texts") << "ae" << 3000 << 12;
+        // Where a run ends shows in which items the one wide text widens with it.
+        QTest::newRow("long texts end runs by their characters")
+            << QString(29, u'a') + u'w' << 100 << 40000;
+    }
+    void appendedTogetherAsOneByOne() {
+        QFETCH(QString, kinds);
+        QFETCH(int, count);
+        QFETCH(int, length);
+        // a: ASCII in 8 bits; l: 8-bit beyond ASCII; u: UTF-16 that 8 bits hold; w: UTF-16
+        // beyond 8 bits; e: empty.
+        QList<QByteArray> narrow;
+        QStringList wide;
+        QList<ItemText> texts;
+        narrow.reserve(count);
+        wide.reserve(count);
+        for (int i = 0; i < count; ++i) {
+            const QChar kind = kinds.at(i % kinds.size());
+            QByteArray bytes = QByteArray(length - 1, char('a' + i % 26)) + QByteArray::number(i);
+            if (kind == u'e')
+                bytes.clear();
+            if (kind == u'l')
+                bytes[0] = '\xE9';
+            narrow << bytes;
+            QString text = QString::fromLatin1(bytes);
+            if (kind == u'w')
+                text[0] = QChar(0x20AC);
+            wide << text;
+            texts << (kind == u'a' || kind == u'l' || kind == u'e'
+                          ? ItemText(QLatin1StringView(narrow.last()), kind != u'l')
+                          : ItemText(wide.last()));
+        }
+        ListStore oneByOne;
+        for (const ItemText& text : std::as_const(texts))
+            oneByOne.append(text);
+        ListStore together;
+        ListStore::Snapshot between;
+        // Batches of every size, across the ends of runs.
+        int done = 0;
+        for (const int batch : {1, 7, 1024, 1, 1500, 100000}) {
+            const int n = std::min(batch, count - done);
+            together.append(texts.constData() + done, texts.constData() + done + n);
+            done += n;
+            if (done == 8)
+                between = together.snapshot();
+        }
+        QCOMPARE(together.count(), count);
+        QCOMPARE(textsOf(together), wide);
+        for (int row = 0; row < count; ++row) {
+            if (together.text(row).isWide() != oneByOne.text(row).isWide())
+                QFAIL(qPrintable(QStringLiteral("row %1 kept in another width").arg(row)));
+        }
+        QCOMPARE(together.snapshot().bytes() <= oneByOne.snapshot().bytes(), true);
+        ListStore restored;
+        restored.restore(between);
+        QCOMPARE(textsOf(restored), wide.mid(0, 8));
+    }
+
     // Items of 65,536 characters end runs early (a run's buffer stays small); sorted adds
     // between them and removals read back as they went in.
     void longItemsReadBack() {

@@ -73,10 +73,33 @@ private slots:
         QFETCH(QStringList, added);
         QFETCH(QStringList, expected);
         MemoryForm form("f");
-        ListBox& list = filled(form, added, isSorted ? sorted() : ListBox::Settings{});
+        const ListBox::Settings settings = isSorted ? sorted() : ListBox::Settings{};
+        ListBox& list = filled(form, added, settings);
         QCOMPARE(itemsOf(list), expected);
         QCOMPARE(list.ListCount(), expected.size());
         verifyShown(list);
+
+        // The same adds in one step, after the first, which is the current item, and again
+        // onto the whole list: each goes where its own add would put it.
+        ListBox& together = make(form, QStringLiteral("List2"), settings);
+        together.AddItem(added.first());
+        together.setListIndex(0);
+        ListBox& again = make(form, QStringLiteral("List3"), settings);
+        for (const QString& item : added)
+            again.AddItem(item);
+        const QList<ItemText> texts(added.begin() + 1, added.end());
+        together.addItemTexts(texts.constData(), texts.constData() + texts.size());
+        QCOMPARE(itemsOf(together), expected);
+        QCOMPARE(together.Text(), added.first());
+        const QList<ItemText> all(added.begin(), added.end());
+        again.addItemTexts(all.constData(), all.constData() + all.size());
+        QStringList twice = added + added;
+        if (isSorted)
+            std::stable_sort(twice.begin(), twice.end(),
+                             [](const QString& a, const QString& b) { return sortsBefore(a, b); });
+        QCOMPARE(itemsOf(again), twice);
+        verifyShown(together);
+        verifyShown(again);
     }
 
     void sortedAddsBetweenReadsMoveTheCurrentItem() {
