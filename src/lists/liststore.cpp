@@ -273,7 +273,7 @@ struct ListStore::Run {
                     break;
                 if (units >= 0x80)
                     ascii = false;
-            } else {
+            } else if (n > 0) {
                 std::memcpy(to + at, first->latin1().data(), n);
                 if (ascii && !first->isAscii() && unitsOred(*first) >= 0x80)
                     ascii = false;

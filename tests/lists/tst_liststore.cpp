@@ -137,6 +137,7 @@ private slots:
         QTest::newRow("UTF-16 that 8 bits hold") << "aau" << 3000 << 12;
         QTest::newRow("UTF-16 beyond 8 bits amid a batch") << "aaaaaaaaaaaaaaaaaw" << 3000 << 12;
         QTest::newRow("empty texts") << "ae" << 3000 << 12;
+        QTest::newRow("empty texts only") << "e" << 3000 << 12;
         // Where a run ends shows in which items the one wide text widens with it.
         QTest::newRow("long texts end runs by their characters")
             << QString(29, u'a') + u'w' << 100 << 40000;
