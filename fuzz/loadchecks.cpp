@@ -1,8 +1,11 @@
 #include "loadchecks.h"
 
+#include "failure.h"
 #include "fieldreader.h"
 #include "formsnapshot.h"
 #include "formstate.h"
+#include "formstatefile.h"
+#include "itemlimits.h"
 #include "lettercase.h"
 #include "listfile.h"
 #include "listhelpers.h"
@@ -34,6 +37,56 @@ QString writeInput(const QString& path, QByteArrayView bytes) {
 }
 
 using test::snapshot;
+
+// The lines of the whole file decoded at once, as the form-state reader must give them,
+// whichever way it is asked: a line too long to read stands as a marker.
+const QString cutLine = QStringLiteral("<cut>");
+
+QStringList decodedLines(QByteArrayView bytes) {
+    const QString text = TextCodec::decode(bytes);
+    QStringList lines;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] != u'\r')
+            continue;
+        lines << text.mid(start, i - start);
+        if (i + 1 < text.size() && text[i + 1] == u'\n')
+            ++i;
+        start = i + 1;
+    }
+    if (start < text.size())
+        lines << text.mid(start);
+    for (QString& line : lines) {
+        if (line.size() > MaxItemLength)
+            line = cutLine;
+    }
+    return lines;
+}
+
+QStringList readerLines(const QString& path) {
+    FormStateFile file;
+    file.open(path);
+    QStringList lines;
+    ItemText views[7];
+    const ItemText stop(QLatin1StringView("EndList"), true);
+    for (int k = 0; !file.atEnd(); ++k) {
+        try {
+            if (k % 3 == 0) {
+                lines << file.readLine();
+            } else if (k % 3 == 1) {
+                lines << file.readLineView().toString();
+            } else if (const int got = file.readLineViews(views, 7, stop); got > 0) {
+                for (int i = 0; i < got; ++i)
+                    lines << views[i].toString();
+            } else {
+                lines << file.readLineView().toString();
+            }
+        } catch (const Failure&) {
+            lines << cutLine;
+        }
+    }
+    return lines;
+}
 
 // What a sorted list holds after these adds: equal items stay in the order they came.
 QStringList sortedStably(QStringList items) {
@@ -222,6 +275,13 @@ QString LoadChecks::formStateFile(QByteArrayView bytes, const QString& folder) {
     const QString path = ListTools::formStatePath(loaded.form, folder);
     if (QString failed = writeInput(path, bytes); !failed.isEmpty())
         return failed;
+
+    try {
+        if (readerLines(path) != decodedLines(bytes))
+            return QStringLiteral("the reader's lines are not those of the file decoded whole");
+    } catch (const Failure& failure) {
+        return QStringLiteral("the reader fails: ") + failure.description();
+    }
 
     constexpr int ignores = 3;
     // Ignore a few times, then Abort, so that a file cut short still ends.
