@@ -125,6 +125,15 @@ public:
         std::copy(first, last, m_data);
         m_size = count;
     }
+    // A copy of data[0, size) with room for count characters at offset; returns where it is.
+    C* assignWithGap(const C* data, std::size_t size, std::size_t offset, std::size_t count) {
+        release();
+        regrow(size + count, size + count);
+        std::copy(data, data + offset, m_data);
+        std::copy(data + offset, data + size, m_data + offset + count);
+        m_size = size + count;
+        return m_data + offset;
+    }
     void truncate(std::size_t size) { m_size = std::min(m_size, size); }
     void shrink() {
         if (m_capacity > m_size)
@@ -249,6 +258,48 @@ struct ListStore::Run {
         for (auto e = ends.begin() + at; e != ends.end(); ++e)
             *e += added;
         selected.insert(selected.begin() + at, 0);
+    }
+
+    // This run with text inserted at row at, copied in one pass, for a run that a snapshot
+    // shares and that is copied for the insert anyway; nothing where the text would make the
+    // run UTF-16.
+    std::shared_ptr<Run> copyInserting(int at, ItemText text) const {
+        const unsigned units = text.isAscii() ? 0 : unitsOred(text);
+        if (!wide && units >= 0x100)
+            return nullptr;
+        auto copy = std::make_shared<Run>();
+        copy->wide = wide;
+        copy->ascii = ascii && units < 0x80;
+        const quint32 offset = begin(at);
+        const qsizetype size = text.size();
+        const auto count = static_cast<std::size_t>(size);
+        if (wide) {
+            char16_t* to =
+                copy->wideChars.assignWithGap(wideChars.data(), wideChars.size(), offset, count);
+            if (text.isWide())
+                std::copy_n(text.utf16().utf16(), size, to);
+            else
+                std::copy_n(reinterpret_cast<const uchar*>(text.latin1().data()), size, to);
+        } else {
+            char* to = copy->narrow.assignWithGap(narrow.data(), narrow.size(), offset, count);
+            if (text.isWide()) {
+                const char16_t* from = text.utf16().utf16();
+                for (qsizetype i = 0; i < size; ++i)
+                    to[i] = static_cast<char>(from[i]);
+            } else {
+                std::copy_n(text.latin1().data(), size, to);
+            }
+        }
+        const auto row = static_cast<std::size_t>(at);
+        const auto added = static_cast<quint32>(size);
+        copy->ends.assign(ends.begin(), ends.begin() + at);
+        copy->ends.push_back(offset + added);
+        for (std::size_t i = row; i < ends.size(); ++i)
+            copy->ends.push_back(ends[i] + added);
+        copy->selected.assign(selected.begin(), selected.begin() + at);
+        copy->selected.push_back(0);
+        copy->selected.insert(copy->selected.end(), selected.begin() + at, selected.end());
+        return copy;
     }
 
     // Texts added at the end together, the buffer grown once for all of them.
@@ -506,8 +557,16 @@ void ListStore::setSelected(int row, bool selected) {
 
 int ListStore::insertAt(std::size_t run, int offset, ItemText text) {
     forgetLastRead();
-    Run& target = writable(run);
-    target.insert(offset, text);
+    std::shared_ptr<const Run>& held = m_runs[run];
+    std::shared_ptr<Run> copied;
+    if (held.use_count() > 1)
+        copied = held->copyInserting(offset, text);
+    if (copied)
+        held = copied;
+    else
+        writable(run).insert(offset, text);
+    // Every run is made as a mutable Run; this one is held here alone.
+    Run& target = const_cast<Run&>(*held);
     ++m_count;
     int row = offset;
     for (std::size_t r = 0; r < run; ++r)

@@ -261,6 +261,49 @@ private slots:
         QCOMPARE(selectedOf(other), (QList<int>{10, 4500}));
     }
 
+    // A sorted add into a run that a snapshot shares (the run is copied with the item in it)
+    // reads back as the same add into a run held alone, texts, flags and widths alike, and the
+    // snapshot keeps what it held.
+    void sortedAddIntoASharedRun_data() {
+        QTest::addColumn<QString>("added");
+        QTest::addColumn<bool>("wideRun");
+        QTest::newRow("ASCII in the middle") << QStringLiteral("item2500x") << false;
+        QTest::newRow("first of a run") << QStringLiteral("item1") << false;
+        QTest::newRow("8-bit beyond ASCII") << QStringLiteral("item3\u00e9") << false;
+        QTest::newRow("beyond 8 bits widens the run") << QStringLiteral("item3\u20ac") << false;
+        QTest::newRow("into a UTF-16 run") << QStringLiteral("item3\u00e9") << true;
+    }
+    void sortedAddIntoASharedRun() {
+        QFETCH(QString, added);
+        QFETCH(bool, wideRun);
+        ListStore shared;
+        ListStore alone;
+        for (ListStore* store : {&shared, &alone}) {
+            for (int i = 0; i < 3000; ++i)
+                store->insertSorted(QStringLiteral("item%1").arg(i));
+            if (wideRun)
+                store->insertSorted(QStringLiteral("item3\u20ac"));
+            for (const int row : {0, 100, 101, 1500, 2999})
+                store->setSelected(row, true);
+        }
+        const ListStore::Snapshot before = shared.snapshot();
+        const QStringList texts = textsOf(shared);
+        const QList<int> flags = selectedOf(shared);
+        const int row = shared.insertSorted(added);
+        QCOMPARE(alone.insertSorted(added), row);
+        QCOMPARE(textsOf(shared), textsOf(alone));
+        QCOMPARE(selectedOf(shared), selectedOf(alone));
+        QVERIFY(!shared.isSelected(row));
+        for (int i = 0; i < shared.count(); ++i) {
+            if (shared.text(i).isWide() != alone.text(i).isWide())
+                QFAIL(qPrintable(QStringLiteral("row %1 kept in another width").arg(i)));
+        }
+        ListStore restored;
+        restored.restore(before);
+        QCOMPARE(textsOf(restored), texts);
+        QCOMPARE(selectedOf(restored), flags);
+    }
+
     // The same items cut into runs at other places are the same items.
     void sameItemsAcrossDifferentRuns() {
         ListStore sortedAdds;
