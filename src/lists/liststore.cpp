@@ -163,6 +163,25 @@ private:
     std::size_t m_capacity = 0;
 };
 
+// A text's characters into room made for them in a UTF-16 or an 8-bit buffer (which the text
+// is known to fit).
+void copyText(ItemText text, char16_t* to) {
+    if (text.isWide())
+        std::copy_n(text.utf16().utf16(), text.size(), to);
+    else
+        std::copy_n(reinterpret_cast<const uchar*>(text.latin1().data()), text.size(), to);
+}
+
+void copyText(ItemText text, char* to) {
+    if (!text.isWide()) {
+        std::copy_n(text.latin1().data(), text.size(), to);
+        return;
+    }
+    const char16_t* from = text.utf16().utf16();
+    for (qsizetype i = 0; i < text.size(); ++i)
+        to[i] = static_cast<char>(from[i]);
+}
+
 } // namespace
 
 struct ListStore::Run {
@@ -233,20 +252,9 @@ struct ListStore::Run {
         const quint32 offset = begin(at);
         const qsizetype size = text.size();
         if (wide) {
-            char16_t* to = wideChars.open(offset, static_cast<std::size_t>(size));
-            if (text.isWide())
-                std::copy_n(text.utf16().utf16(), size, to);
-            else
-                std::copy_n(reinterpret_cast<const uchar*>(text.latin1().data()), size, to);
+            copyText(text, wideChars.open(offset, static_cast<std::size_t>(size)));
         } else {
-            char* to = narrow.open(offset, static_cast<std::size_t>(size));
-            if (text.isWide()) {
-                const char16_t* from = text.utf16().utf16();
-                for (qsizetype i = 0; i < size; ++i)
-                    to[i] = static_cast<char>(from[i]);
-            } else {
-                std::copy_n(text.latin1().data(), size, to);
-            }
+            copyText(text, narrow.open(offset, static_cast<std::size_t>(size)));
         }
         const auto added = static_cast<quint32>(size);
         if (at == this->size()) {
@@ -273,23 +281,11 @@ struct ListStore::Run {
         const quint32 offset = begin(at);
         const qsizetype size = text.size();
         const auto count = static_cast<std::size_t>(size);
-        if (wide) {
-            char16_t* to =
-                copy->wideChars.assignWithGap(wideChars.data(), wideChars.size(), offset, count);
-            if (text.isWide())
-                std::copy_n(text.utf16().utf16(), size, to);
-            else
-                std::copy_n(reinterpret_cast<const uchar*>(text.latin1().data()), size, to);
-        } else {
-            char* to = copy->narrow.assignWithGap(narrow.data(), narrow.size(), offset, count);
-            if (text.isWide()) {
-                const char16_t* from = text.utf16().utf16();
-                for (qsizetype i = 0; i < size; ++i)
-                    to[i] = static_cast<char>(from[i]);
-            } else {
-                std::copy_n(text.latin1().data(), size, to);
-            }
-        }
+        if (wide)
+            copyText(text, copy->wideChars.assignWithGap(wideChars.data(), wideChars.size(), offset,
+                                                         count));
+        else
+            copyText(text, copy->narrow.assignWithGap(narrow.data(), narrow.size(), offset, count));
         const auto row = static_cast<std::size_t>(at);
         const auto added = static_cast<quint32>(size);
         copy->ends.assign(ends.begin(), ends.begin() + at);
