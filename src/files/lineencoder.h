@@ -1,15 +1,13 @@
 #pragma once
 
+#include "narrowingcopy.h"
+
 #include <algorithm>
 #include <cstring>
 #include <QByteArray>
 #include <QLatin1StringView>
 #include <QString>
 #include <QStringView>
-
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
 
 namespace quorvane {
 
@@ -61,32 +59,7 @@ inline bool LineEncoder::appendAscii(QStringView line) {
         return false;
     char* const out = m_ascii.data() + m_size;
     const char16_t* const in = line.utf16();
-    char16_t seen = 0;
-#ifdef __SSE2__
-    if (n >= 8) {
-        // Eight characters at a time, the last eight overlapping the ones before where the
-        // length is no multiple of eight: few branches for lines of every length.
-        __m128i all = _mm_setzero_si128();
-        for (qsizetype i = 0;; i += 8) {
-            i = std::min(i, n - 8);
-            const __m128i chars = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
-            all = _mm_or_si128(all, chars);
-            _mm_storel_epi64(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(chars, chars));
-            if (i == n - 8)
-                break;
-        }
-        const __m128i high = _mm_and_si128(all, _mm_set1_epi16(static_cast<short>(0xFF80)));
-        if (_mm_movemask_epi8(_mm_cmpeq_epi16(high, _mm_setzero_si128())) != 0xFFFF)
-            return false;
-    } else
-#endif
-    {
-        for (qsizetype i = 0; i < n; ++i) {
-            seen |= in[i];
-            out[i] = static_cast<char>(in[i]);
-        }
-    }
-    if (seen >= 0x80)
+    if (narrowingCopy(in, n, out) >= 0x80)
         return false;
     out[n] = '\r';
     out[n + 1] = '\n';
