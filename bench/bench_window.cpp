@@ -52,6 +52,12 @@ void expectCount(BenchWindow& w, const QString& name, int n, const char* what) {
 }
 
 // A typed-path load yields after every line; its floor passes the event loop as often.
+// A click on our button against the floor's, each timed until the lists named show their rows.
+Sample pressBoth(BenchWindow& w, FloorWindow& f, const QString& button,
+                 const QList<std::pair<QString, int>>& shown) {
+    return measurePair([&] { return w.press(button, shown); }, [&] { return f.press(shown); });
+}
+
 Sample typedPathLoad(int n) {
     const QStringList items = randomTexts(n);
     BenchWindow w;
@@ -69,13 +75,7 @@ Sample typedPathLoad(int n) {
         }
         f.model("List2").setStringList(lines);
     };
-    const Sample s = measurePair(
-        [&] {
-            return w.press("Command10", {{"List2", n}});
-        },
-        [&] {
-            return f.press({{"List2", n}});
-        });
+    const Sample s = pressBoth(w, f, "Command10", {{"List2", n}});
     expectCount(w, "List2", n, "typed-path load");
     return s;
 }
@@ -100,13 +100,7 @@ Sample dialogLoad(int n) {
         }
         f.model("List2").setStringList(items);
     };
-    const Sample s = measurePair(
-        [&] {
-            return w.press("Command7", {{"List2", n}});
-        },
-        [&] {
-            return f.press({{"List2", n}});
-        });
+    const Sample s = pressBoth(w, f, "Command7", {{"List2", n}});
     expectCount(w, "List2", n, "dialog load");
     if (w.list("List2").List(0).contains('@'))
         qFatal("dialog load kept the suffix");
@@ -195,13 +189,7 @@ Sample killDuplicates(int n) {
         }
         f.model("list1").setStringList(unique);
     };
-    const Sample s = measurePair(
-        [&] {
-            return w.press("Command5", {{"list1", kept}});
-        },
-        [&] {
-            return f.press({{"list1", kept}});
-        });
+    const Sample s = pressBoth(w, f, "Command5", {{"list1", kept}});
     expectCount(w, "list1", kept, "Kill Duplicates");
     return s;
 }
@@ -249,15 +237,9 @@ Sample search(int n, bool again) {
         w.settle();
         f.press({{"List6", n}});
         f.settle();
-        s = measurePair([&] { return w.press("Command16", {}); }, [&] { return f.press({}); });
+        s = pressBoth(w, f, "Command16", {});
     } else {
-        s = measurePair(
-            [&] {
-                return w.press("Command16", {{"List6", n}});
-            },
-            [&] {
-                return f.press({{"List6", n}});
-            });
+        s = pressBoth(w, f, "Command16", {{"List6", n}});
     }
     expectCount(w, "List6", n, "search");
     return s;
@@ -449,7 +431,7 @@ Sample saveFormState(int n, SaveFloor kind) {
         }
         writeBytes(floorPath, text.toLatin1(), true);
     };
-    return measurePair([&] { return w.press("Command20", {}); }, [&] { return f.press({}); });
+    return pressBoth(w, f, "Command20", {});
 }
 
 // Where each list's items lie among the lines of a form-state file: a list's record is its
@@ -599,8 +581,7 @@ Sample loadFormState(int n, LoadFloor kind) {
             f.model(name).setStringList(lines.mid(first, count));
         }
     };
-    const Sample s =
-        measurePair([&] { return w.press("Command21", full); }, [&] { return f.press(full); });
+    const Sample s = pressBoth(w, f, "Command21", full);
     for (const QString& name : listNames())
         expectCount(w, name, n, "LoadFormState");
     return s;
@@ -620,8 +601,7 @@ Sample clearAllLists(int n) {
         for (const QString& name : listNames())
             f.model(name).setStringList({});
     };
-    const Sample s =
-        measurePair([&] { return w.press("Command17", empty); }, [&] { return f.press(empty); });
+    const Sample s = pressBoth(w, f, "Command17", empty);
     for (const QString& name : listNames())
         expectCount(w, name, 0, "Clear All Lists");
     return s;

@@ -111,24 +111,24 @@ void FormStateFile::reserve(qsizetype characters) {
     m_lines.reserve(characters);
 }
 
-void FormStateFile::writeLine(ItemText line) {
-    if (!m_started)
-        throw Failure(Failure::BadFileName);
+void FormStateFile::appendLine(ItemText line) {
     if (line.isAscii())
         m_lines.appendAsciiLine(line.latin1());
     else
         line.visit([&](auto text) { m_lines.appendLine(text); });
 }
 
+void FormStateFile::writeLine(ItemText line) {
+    if (!m_started)
+        throw Failure(Failure::BadFileName);
+    appendLine(line);
+}
+
 void FormStateFile::writeLines(const ItemText* first, const ItemText* last, int& written) {
     if (!m_started)
         throw Failure(Failure::BadFileName);
-    for (; first != last; ++first, ++written) {
-        if (first->isAscii())
-            m_lines.appendAsciiLine(first->latin1());
-        else
-            first->visit([&](auto text) { m_lines.appendLine(text); });
-    }
+    for (; first != last; ++first, ++written)
+        appendLine(*first);
 }
 
 void FormStateFile::commit() {

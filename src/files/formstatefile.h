@@ -66,6 +66,8 @@ public:
 
 private:
     void openTarget();
+    // One line of a started save.
+    void appendLine(ItemText line);
     // Fails where there is no line left to read.
     void requireLine();
 

@@ -39,6 +39,13 @@ namespace {
     return {-1, high == 0};
 }
 
+// Where the first byte outside ASCII stands in bytes (its size when there is none).
+qsizetype firstNonAscii(QByteArrayView bytes) {
+    return std::find_if(bytes.begin(), bytes.end(),
+                        [](char b) { return static_cast<unsigned char>(b) >= 0x80; }) -
+           bytes.begin();
+}
+
 } // namespace
 
 LineReader::Scan LineReader::scan(qsizetype from) const {
@@ -73,12 +80,12 @@ TextCodec::Encoding LineReader::encodingAt(qsizetype pos) {
     return *m_encoding;
 }
 
-ItemText LineReader::nonAsciiLine(qsizetype from, qsizetype size, QString& into) {
+ItemText LineReader::lineText(qsizetype from, qsizetype size, bool ascii, QString& into) {
     const char* data = m_bytes.constData() + from;
+    if (ascii)
+        return ItemText(QLatin1StringView(data, size), true);
     const QByteArrayView bytes(data, size);
-    const auto first = std::find_if(bytes.begin(), bytes.end(),
-                                    [](char b) { return static_cast<unsigned char>(b) >= 0x80; });
-    const TextCodec::Encoding encoding = encodingAt(from + (first - bytes.begin()));
+    const TextCodec::Encoding encoding = encodingAt(from + firstNonAscii(bytes));
     if (decodesAsLatin1(bytes, encoding))
         return ItemText(QLatin1StringView(data, size));
     const qsizetype at = into.size();
@@ -112,10 +119,8 @@ QString LineReader::next() {
             // An empty line stays a null text, as the general path gives it.
             QString line;
             if (s.cr > m_pos) {
-                if (s.ascii)
-                    line = QLatin1StringView(m_bytes.constData() + m_pos, s.cr - m_pos);
-                else if (ItemText text = nonAsciiLine(m_pos, s.cr - m_pos, line); !text.isWide())
-                    line = text.toString();
+                QString decoded;
+                line = lineText(m_pos, s.cr - m_pos, s.ascii, decoded).toString();
             }
             m_pos = s.cr + 1;
             if (has(0) && m_bytes.at(m_pos) == '\n')
@@ -132,18 +137,13 @@ ItemText LineReader::nextView() {
     if (has(0)) {
         const Scan s = scan(m_pos);
         if (s.cr >= 0 && s.cr - m_pos <= m_maxLength) {
-            const qsizetype size = s.cr - m_pos;
-            if (s.ascii) {
-                setLast(ItemText(QLatin1StringView(m_bytes.constData() + m_pos, size), true), true);
+            QString decoded;
+            const ItemText line = lineText(m_pos, s.cr - m_pos, s.ascii, decoded);
+            if (line.isWide()) {
+                m_kept = std::move(decoded);
+                setLast(ItemText(m_kept), false);
             } else {
-                QString decoded;
-                const ItemText line = nonAsciiLine(m_pos, size, decoded);
-                if (line.isWide()) {
-                    m_kept = std::move(decoded);
-                    setLast(ItemText(m_kept), false);
-                } else {
-                    setLast(line, true);
-                }
+                setLast(line, true);
             }
             m_pos = s.cr + 1;
             // The LF may be in the next piece: has() then keeps the line.
@@ -173,22 +173,18 @@ int LineReader::nextViews(ItemText* out, int max, ItemText stop) {
         // more bytes than characters allowed may still be cut.
         if (s.cr < 0 || s.cr + 1 >= size || s.cr - m_pos > m_maxLength)
             break;
-        if (s.ascii) {
-            out[got] = ItemText(QLatin1StringView(data + m_pos, s.cr - m_pos), true);
-        } else {
-            if (!decodedReset) {
-                // What the last call decoded goes now; the last line given is kept.
-                if (m_lastDecoded) {
-                    m_kept = m_last.toString();
-                    setLast(ItemText(m_kept), false);
-                }
-                // A line decodes to no more characters than it has bytes.
-                m_decoded.resize(0);
-                m_decoded.reserve(size - m_pos);
-                decodedReset = true;
+        if (!s.ascii && !decodedReset) {
+            // What the last call decoded goes now; the last line given is kept.
+            if (m_lastDecoded) {
+                m_kept = m_last.toString();
+                setLast(ItemText(m_kept), false);
             }
-            out[got] = nonAsciiLine(m_pos, s.cr - m_pos, m_decoded);
+            // A line decodes to no more characters than it has bytes.
+            m_decoded.resize(0);
+            m_decoded.reserve(size - m_pos);
+            decodedReset = true;
         }
+        out[got] = lineText(m_pos, s.cr - m_pos, s.ascii, m_decoded);
         m_pos = s.cr + 1;
         if (data[m_pos] == '\n')
             ++m_pos;
@@ -228,12 +224,8 @@ QString LineReader::assemble() {
             if (s.ascii && !decoder) {
                 line.append(QLatin1StringView(bytes));
             } else {
-                if (!decoder) {
-                    const auto first = std::find_if(bytes.begin(), bytes.end(), [](char b) {
-                        return static_cast<unsigned char>(b) >= 0x80;
-                    });
-                    decoder.emplace(encodingAt(m_pos + (first - bytes.begin())), false);
-                }
+                if (!decoder)
+                    decoder.emplace(encodingAt(m_pos + firstNonAscii(bytes)), false);
                 decoder->decode(bytes, line);
             }
             limit();

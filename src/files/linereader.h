@@ -60,9 +60,9 @@ private:
     void start();
     bool has(qsizetype ahead);
     TextCodec::Encoding encodingAt(qsizetype pos);
-    // The line of the bytes at [from, from + size), which hold a byte that is not ASCII, as its
-    // bytes where they are its Latin-1 text, otherwise decoded and appended to into.
-    ItemText nonAsciiLine(qsizetype from, qsizetype size, QString& into);
+    // The line of the bytes at [from, from + size) (ascii: all of them are ASCII) as its bytes
+    // where they are its Latin-1 text, otherwise decoded and appended to into.
+    ItemText lineText(qsizetype from, qsizetype size, bool ascii, QString& into);
     // A line that spans pieces or is too long, put together.
     QString assemble();
     void setLast(ItemText line, bool inBytes);

@@ -113,19 +113,13 @@ bool TextSource::readPiece(QString& into) {
         return false;
     if (!m_decoder)
         m_decoder.emplace(encodingFrom(0));
-    const qint64 left = m_size - m_offset;
-    QByteArray piece(std::min(pieceBytes, std::max<qint64>(left, 0)), Qt::Uninitialized);
-    const ssize_t got = left > 0 ? readAt(m_fd, piece.data(), piece.size(), m_offset) : 0;
-    if (got < 0)
-        m_failed = true;
-    if (got <= 0) {
-        m_done = true;
+    QByteArray piece;
+    if (!readBytes(piece)) {
         const qsizetype before = into.size();
         m_decoder->finish(into);
         return into.size() > before;
     }
-    m_offset += got;
-    m_decoder->decode(QByteArrayView(piece.constData(), got), into);
+    m_decoder->decode(piece, into);
     return true;
 }
 

@@ -28,7 +28,7 @@ public:
     bool readPiece(QString& into);
     // Appends the next piece of the file's bytes as they are, for a reader that decodes only
     // what needs it (see encodingFrom()); false once the file is used up or a read failed.
-    // Not to be mixed with readPiece().
+    // A reader takes one or the other: readPiece() decodes what this gives.
     bool readBytes(QByteArray& into);
     // The file's encoding, decided once by its start, as readPiece() decodes it; the bytes
     // before firstNonAscii are known to be ASCII, so only the rest of the start is checked

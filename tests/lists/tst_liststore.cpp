@@ -18,6 +18,14 @@ QStringList textsOf(const ListStore& store) {
     return out;
 }
 
+// Whether each row is kept in UTF-16: where runs end shows in which rows a wide text widens.
+QList<bool> widthsOf(const ListStore& store) {
+    QList<bool> wide;
+    for (int row = 0; row < store.count(); ++row)
+        wide << store.text(row).isWide();
+    return wide;
+}
+
 QList<int> selectedOf(const ListStore& store) {
     QList<int> rows;
     for (int row = 0; row < store.count(); ++row) {
@@ -185,11 +193,8 @@ private slots:
         }
         QCOMPARE(together.count(), count);
         QCOMPARE(textsOf(together), wide);
-        for (int row = 0; row < count; ++row) {
-            if (together.text(row).isWide() != oneByOne.text(row).isWide())
-                QFAIL(qPrintable(QStringLiteral("row %1 kept in another width").arg(row)));
-        }
-        QCOMPARE(together.snapshot().bytes() <= oneByOne.snapshot().bytes(), true);
+        QCOMPARE(widthsOf(together), widthsOf(oneByOne));
+        QVERIFY(together.snapshot().bytes() <= oneByOne.snapshot().bytes());
         ListStore restored;
         restored.restore(between);
         QCOMPARE(textsOf(restored), wide.mid(0, 8));
@@ -294,10 +299,7 @@ private slots:
         QCOMPARE(textsOf(shared), textsOf(alone));
         QCOMPARE(selectedOf(shared), selectedOf(alone));
         QVERIFY(!shared.isSelected(row));
-        for (int i = 0; i < shared.count(); ++i) {
-            if (shared.text(i).isWide() != alone.text(i).isWide())
-                QFAIL(qPrintable(QStringLiteral("row %1 kept in another width").arg(i)));
-        }
+        QCOMPARE(widthsOf(shared), widthsOf(alone));
         ListStore restored;
         restored.restore(before);
         QCOMPARE(textsOf(restored), texts);
