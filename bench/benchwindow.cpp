@@ -3,6 +3,7 @@
 #include "windowdesign.h"
 
 #include <algorithm>
+#include <QAbstractItemDelegate>
 #include <QAbstractItemView>
 #include <QFile>
 #include <QLineEdit>
@@ -35,6 +36,49 @@ QStringList textsOfList(int n, int k) {
 
 namespace {
 
+// Stands between a view and its delegate to count the items the view paints: Qt's list view
+// may paint a viewport before it has laid out its rows, with none of them in it, and such a
+// paint is not the one the user waits for.
+class PaintWitness final : public QAbstractItemDelegate {
+public:
+    explicit PaintWitness(QAbstractItemView& view)
+        : QAbstractItemDelegate(&view)
+        , m_inner(view.itemDelegate()) {}
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
+        ++painted;
+        m_inner->paint(painter, option, index);
+    }
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        return m_inner->sizeHint(option, index);
+    }
+    bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
+                     const QModelIndex& index) override {
+        return m_inner->editorEvent(event, model, option, index);
+    }
+    bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                   const QModelIndex& index) override {
+        return m_inner->helpEvent(event, view, option, index);
+    }
+
+    mutable quint64 painted = 0;
+
+private:
+    QAbstractItemDelegate* m_inner;
+};
+
+quint64 itemsPainted(const QAbstractItemView& view) {
+    const auto* witness = dynamic_cast<const PaintWitness*>(view.itemDelegate());
+    if (witness == nullptr)
+        qFatal("%s paints unwitnessed", qPrintable(view.objectName()));
+    return witness->painted;
+}
+
+void witnessPaints(QAbstractItemView& view) {
+    view.setItemDelegate(new PaintWitness(view));
+}
+
 // A list a row waits for, by its viewport.
 struct Watch {
     QAbstractItemView* view;
@@ -63,13 +107,17 @@ int pending = 0;
 BenchApplication::BenchApplication(int& argc, char** argv)
     : QApplication(argc, argv) {}
 
-// After the paint, so that the time includes it.
+// After the paint, so that the time includes it; only a paint that drew items counts for a
+// list that has any.
 bool BenchApplication::notify(QObject* receiver, QEvent* event) {
     if (event->type() != QEvent::Paint || pending == 0)
         return QApplication::notify(receiver, event);
+    const auto watched = watches().constFind(receiver);
+    const quint64 before = watched != watches().cend() ? itemsPainted(*watched->view) : 0;
     const bool result = QApplication::notify(receiver, event);
     const auto it = watches().find(receiver);
-    if (it != watches().end() && it->shownNs < 0 && it->view->model()->rowCount() == it->rows) {
+    if (it != watches().end() && it->shownNs < 0 && it->view->model()->rowCount() == it->rows &&
+        (it->rows == 0 || itemsPainted(*it->view) > before)) {
         it->shownNs = clock().nsecsElapsed();
         --pending;
     }
@@ -129,6 +177,8 @@ void click(QPushButton& button) {
 }
 
 BenchWindow::BenchWindow() {
+    for (const QString& name : listNames())
+        witnessPaints(view(name));
     window.show();
     if (!QTest::qWaitForWindowExposed(&window))
         qFatal("the window never showed");
@@ -204,6 +254,7 @@ FloorWindow::FloorWindow(const BenchWindow& ours) {
         view->setUniformItemSizes(true);
         view->setEditTriggers(QAbstractItemView::NoEditTriggers);
         view->setModel(new QStringListModel(view));
+        witnessPaints(*view);
         m_views.insert(name, view);
     }
     const QWidget& place = ours.button("Command17");

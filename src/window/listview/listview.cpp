@@ -1,14 +1,17 @@
 #include "listview.h"
 
 #include <algorithm>
+#include <QAccessible>
 #include <QDrag>
 #include <QDragEnterEvent>
 #include <QKeyEvent>
 #include <QMetaMethod>
 #include <QMimeData>
 #include <QPainter>
+#include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QStyleOptionFocusRect>
+#include <QStylePainter>
 
 namespace quorvane {
 
@@ -184,8 +187,329 @@ void ListView::focusInEvent(QFocusEvent* event) {
     event->setAccepted(withoutPick.isAccepted());
 }
 
+int ListView::rows() const {
+    return model() != nullptr ? model()->rowCount(rootIndex()) : 0;
+}
+
+QSize ListView::itemSize() const {
+    if (!m_itemSize.isValid() && rows() > 0) {
+        QStyleOptionViewItem option;
+        initViewItemOption(&option);
+        const QModelIndex last = rowIndex(rows() - 1);
+        m_itemSize = itemDelegateForIndex(last)->sizeHint(option, last);
+    }
+    return m_itemSize;
+}
+
+int ListView::rowHeight() const {
+    return std::max(1, itemSize().height());
+}
+
+int ListView::rowsPerPage() const {
+    return std::max(1, viewport()->height() / rowHeight());
+}
+
+QModelIndex ListView::rowIndex(int row) const {
+    return model()->index(row, modelColumn(), rootIndex());
+}
+
+int ListView::contentsWidth() const {
+    // Qt's list view makes the contents as wide as the viewport when nothing scrolls sideways.
+    return horizontalScrollBarPolicy() == Qt::ScrollBarAlwaysOff ? viewport()->width()
+                                                                 : itemSize().width();
+}
+
+QRect ListView::rowRect(int row) const {
+    const int height = rowHeight();
+    const int width = std::max({itemSize().width(), contentsWidth(), viewport()->width()});
+    return {0, row * height, width, height};
+}
+
+int ListView::rowAtY(int y) const {
+    const int contentsY = y + verticalOffset();
+    if (contentsY < 0)
+        return -1;
+    const int row = contentsY / rowHeight();
+    return row < rows() ? row : -1;
+}
+
+void ListView::doItemsLayout() {
+    m_itemSize = QSize();
+    // Qt's own layout would place every row; ours has nothing to place, only the scroll bars
+    // to set and the viewport to paint.
+    QAbstractItemView::doItemsLayout();
+}
+
+QRect ListView::visualRect(const QModelIndex& index) const {
+    if (!index.isValid() || index.model() != model() || index.parent() != rootIndex() ||
+        index.column() != modelColumn() || index.row() >= rows())
+        return {};
+    return rowRect(index.row()).translated(-horizontalOffset(), -verticalOffset());
+}
+
+QModelIndex ListView::indexAt(const QPoint& point) const {
+    const int row = rowAtY(point.y());
+    if (row < 0)
+        return {};
+    const QModelIndex index = rowIndex(row);
+    return visualRect(index).contains(point) ? index : QModelIndex();
+}
+
+int ListView::verticalOffset() const {
+    const int value = verticalScrollBar()->value();
+    return verticalScrollMode() == ScrollPerItem ? value * rowHeight() : value;
+}
+
+void ListView::scrollContentsBy(int dx, int dy) {
+    // Qt's list view turns rows into pixels through the layout it keeps, which ours is not.
+    QListView::scrollContentsBy(dx, verticalScrollMode() == ScrollPerItem ? dy * rowHeight() : dy);
+}
+
+void ListView::scrollTo(const QModelIndex& index, ScrollHint hint) {
+    if (index.parent() != rootIndex() || index.column() != modelColumn())
+        return;
+    const QRect rect = visualRect(index);
+    if (!rect.isValid())
+        return;
+    const QRect area = viewport()->rect();
+    if (hint == EnsureVisible && area.contains(rect)) {
+        viewport()->update(rect);
+        return;
+    }
+    if (hint == EnsureVisible) {
+        // A row wider than the viewport is in view when its height is.
+        if (rect.top() < area.top())
+            hint = PositionAtTop;
+        else if (rect.bottom() > area.bottom())
+            hint = PositionAtBottom;
+        else
+            return;
+    }
+    QScrollBar* bar = verticalScrollBar();
+    if (verticalScrollMode() == ScrollPerPixel) {
+        const int top = bar->value() + rect.top();
+        switch (hint) {
+        case PositionAtBottom:
+            bar->setValue(top + rect.height() - area.height());
+            break;
+        case PositionAtCenter:
+            bar->setValue(top - (area.height() - rect.height()) / 2);
+            break;
+        default:
+            bar->setValue(top);
+            break;
+        }
+        return;
+    }
+    const int row = index.row();
+    // The rows that fit above and with it, as Qt counts them.
+    const int fitting = std::min(row + 1, rowsPerPage());
+    switch (hint) {
+    case PositionAtBottom:
+        bar->setValue(row - fitting + 1);
+        break;
+    case PositionAtCenter:
+        bar->setValue(row - fitting / 2);
+        break;
+    default:
+        bar->setValue(row);
+        break;
+    }
+}
+
+QModelIndex ListView::moveCursor(CursorAction action, Qt::KeyboardModifiers) {
+    const int n = rows();
+    const QModelIndex current = currentIndex();
+    if (!current.isValid())
+        return n > 0 ? rowIndex(0) : QModelIndex();
+    const int row = current.row();
+    const bool pageFits = rowHeight() < viewport()->height();
+    switch (action) {
+    case MoveUp:
+    case MovePrevious:
+        return row > 0 ? rowIndex(row - 1) : current;
+    case MoveDown:
+    case MoveNext:
+        return row + 1 < n ? rowIndex(row + 1) : current;
+    case MovePageUp:
+        if (!pageFits)
+            return moveCursor(MoveUp, {});
+        return rowIndex(std::max(0, row - rowsPerPage() + 1));
+    case MovePageDown:
+        if (!pageFits)
+            return moveCursor(MoveDown, {});
+        return rowIndex(std::min(n - 1, row + rowsPerPage() - 1));
+    case MoveHome:
+        return rowIndex(0);
+    case MoveEnd:
+        return rowIndex(n - 1);
+    default: // one column: nothing lies to either side
+        return current;
+    }
+}
+
+void ListView::setSelection(const QRect& rect, QItemSelectionModel::SelectionFlags command) {
+    if (selectionModel() == nullptr)
+        return;
+    QItemSelection selection;
+    int first = -1;
+    int last = -1;
+    if (rect.width() == 1 && rect.height() == 1) {
+        first = last = rowAtY(rect.top());
+    } else if (state() == DragSelectingState) {
+        // Every row the rubber band touches.
+        const QRect band = rect.normalized();
+        const int top = band.top() + verticalOffset();
+        const int bottom = band.bottom() + verticalOffset();
+        if (bottom >= 0 && top < rows() * rowHeight()) {
+            first = std::max(0, top / rowHeight());
+            last = std::min(rows() - 1, bottom / rowHeight());
+        }
+    } else {
+        // From the row at one corner to the row at the other, when both are rows.
+        const int from = rowAtY(rect.top());
+        const int to = rowAtY(rect.bottom());
+        if (from >= 0 && to >= 0) {
+            first = std::min(from, to);
+            last = std::max(from, to);
+        }
+    }
+    if (first >= 0 && last >= first)
+        selection.select(rowIndex(first), rowIndex(last));
+    selectionModel()->select(selection, command);
+}
+
+QRegion ListView::visualRegionForSelection(const QItemSelection& selection) const {
+    QRegion region;
+    const QRect area = viewport()->rect();
+    for (const QItemSelectionRange& range : selection) {
+        if (!range.isValid() || range.parent() != rootIndex())
+            continue;
+        const QRect rect(visualRect(rowIndex(range.top())).topLeft(),
+                         visualRect(rowIndex(range.bottom())).bottomRight());
+        if (area.intersects(rect))
+            region += rect;
+    }
+    return region;
+}
+
+void ListView::updateGeometries() {
+    QScrollBar* across = horizontalScrollBar();
+    QScrollBar* down = verticalScrollBar();
+    const int n = rows();
+    if (geometry().isEmpty() || n <= 0 || model()->columnCount(rootIndex()) <= 0) {
+        across->setRange(0, 0);
+        down->setRange(0, 0);
+    } else {
+        const QSize step = itemSize();
+        across->setSingleStep(step.width());
+        across->setPageStep(viewport()->width());
+        across->setRange(0, contentsWidth() - viewport()->width());
+        const int height = viewport()->height();
+        if (verticalScrollMode() == ScrollPerItem) {
+            // One step a row; a page is the rows that fit, all of them and one more when the
+            // rows fit whole.
+            const int page = n * rowHeight() <= height ? n + 1 : height / rowHeight();
+            down->setSingleStep(1);
+            down->setPageStep(page);
+            down->setRange(0, n - page);
+        } else {
+            down->setSingleStep(step.height());
+            down->setPageStep(height);
+            down->setRange(0, n * rowHeight() - height);
+        }
+    }
+    QAbstractItemView::updateGeometries();
+    if (horizontalScrollBarPolicy() == Qt::ScrollBarAlwaysOff)
+        across->setRange(0, 0);
+}
+
+void ListView::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
+    // Qt's list view tells assistive tools the item's place in its own layout.
+    if (QAccessible::isActive() && current.isValid()) {
+        QAccessibleEvent event(this, QAccessible::Focus);
+        event.setChild(current.row());
+        QAccessible::updateAccessibility(&event);
+    }
+    QAbstractItemView::currentChanged(current, previous);
+}
+
+void ListView::selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) {
+    if (QAccessible::isActive()) {
+        const auto tell = [this](const QItemSelection& rows, QAccessible::Event what) {
+            if (rows.isEmpty() || !rows.first().isValid())
+                return;
+            QAccessibleEvent event(this, what);
+            event.setChild(rows.first().top());
+            QAccessible::updateAccessibility(&event);
+        };
+        tell(selected, QAccessible::SelectionAdd);
+        tell(deselected, QAccessible::SelectionRemove);
+    }
+    QAbstractItemView::selectionChanged(selected, deselected);
+}
+
+bool ListView::viewportEvent(QEvent* event) {
+    switch (event->type()) {
+    case QEvent::HoverEnter:
+    case QEvent::HoverMove:
+        m_hover = indexAt(static_cast<QHoverEvent*>(event)->position().toPoint());
+        break;
+    case QEvent::HoverLeave:
+    case QEvent::Leave:
+        m_hover = QModelIndex();
+        break;
+    default:
+        break;
+    }
+    return QListView::viewportEvent(event);
+}
+
 void ListView::paintEvent(QPaintEvent* event) {
-    QListView::paintEvent(event);
+    {
+        QStyleOptionViewItem option;
+        initViewItemOption(&option);
+        QStylePainter painter(viewport());
+        const QModelIndex current = currentIndex();
+        const QItemSelectionModel* selections = selectionModel();
+        const bool focus = (hasFocus() || viewport()->hasFocus()) && current.isValid();
+        const QStyle::State state = option.state;
+        const bool enabled = (state & QStyle::State_Enabled) != 0;
+        const int widest = std::max(viewport()->width(), contentsWidth());
+        const QRect area = event->rect();
+        const int n = rows();
+        const int first = std::max(0, (area.top() + verticalOffset()) / rowHeight());
+        const int last = std::min(n - 1, (area.bottom() + verticalOffset()) / rowHeight());
+        for (int row = first; row <= last; ++row) {
+            const QModelIndex index = rowIndex(row);
+            option.rect = visualRect(index);
+            option.rect.setWidth(std::min(widest, option.rect.width()));
+            option.state = state;
+            if (selections != nullptr && selections->isSelected(index))
+                option.state |= QStyle::State_Selected;
+            if (enabled) {
+                const bool itemEnabled = (model()->flags(index) & Qt::ItemIsEnabled) != 0;
+                if (!itemEnabled)
+                    option.state &= ~QStyle::State_Enabled;
+                option.palette.setCurrentColorGroup(itemEnabled ? QPalette::Normal
+                                                                : QPalette::Disabled);
+            }
+            if (focus && index == current) {
+                option.state |= QStyle::State_HasFocus;
+                if (this->state() == EditingState)
+                    option.state |= QStyle::State_Editing;
+            }
+            option.state.setFlag(QStyle::State_MouseOver, index == m_hover);
+            if (alternatingRowColors()) {
+                option.features.setFlag(QStyleOptionViewItem::Alternate, (row & 1) != 0);
+                const QStyle::State withSelection = option.state;
+                option.state &= ~QStyle::State_Selected;
+                painter.drawPrimitive(QStyle::PE_PanelItemViewRow, option);
+                option.state = withSelection;
+            }
+            itemDelegateForIndex(index)->paint(&painter, option, index);
+        }
+    }
     if (!hasFocus() || currentIndex().isValid())
         return;
     // Without a current item Qt draws no focus at all; mark the row the arrow keys start from,

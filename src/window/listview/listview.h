@@ -18,7 +18,10 @@ class ListItemDelegate;
 // a list shows its keyboard focus as a focus frame on its top row instead.
 //
 // Every row is one line high and as wide as the horizontal extent, so the extent alone sets
-// the sideways scroll range, and Qt lays out all rows from one size.
+// the sideways scroll range. Row r lies at r times the row height: the view places, paints and
+// hit-tests rows by arithmetic, where Qt's list view lays out every row after every change
+// (about a millisecond at 32,767 rows, ten lists at once after a form-state load). Scrolling,
+// selecting and moving the current item behave as in Qt's list view.
 class ListView final : public QListView {
     Q_OBJECT
 public:
@@ -31,6 +34,11 @@ public:
     void setHorizontalExtent(int pixels);
 
     static int virtualKeyCode(int qtKey);
+
+    QRect visualRect(const QModelIndex& index) const override;
+    QModelIndex indexAt(const QPoint& point) const override;
+    void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
+    void doItemsLayout() override;
 
 signals:
     void keyUp(int keyCode, Qt::KeyboardModifiers modifiers);
@@ -47,9 +55,34 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
+    int verticalOffset() const override;
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
+    void setSelection(const QRect& rect, QItemSelectionModel::SelectionFlags command) override;
+    QRegion visualRegionForSelection(const QItemSelection& selection) const override;
+    void updateGeometries() override;
+    void scrollContentsBy(int dx, int dy) override;
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+    void selectionChanged(const QItemSelection& selected,
+                          const QItemSelection& deselected) override;
 
 private:
     bool takesDrops() const;
+    int rows() const;
+    // The size of every row, from the delegate's hint for the last one (as Qt takes it).
+    QSize itemSize() const;
+    int rowHeight() const;
+    // Rows that fit in the viewport, at least one.
+    int rowsPerPage() const;
+    // The row at a height in the viewport, or -1 where there is none.
+    int rowAtY(int y) const;
+    QModelIndex rowIndex(int row) const;
+    // A row's rectangle in the contents, as wide as the contents or the viewport.
+    QRect rowRect(int row) const;
+    int contentsWidth() const;
+
+    mutable QSize m_itemSize;
+    QPersistentModelIndex m_hover;
 
     ListItemDelegate* m_delegate;
     QPersistentModelIndex m_anchor;

@@ -147,6 +147,9 @@ void QtListBox::showChanges() {
         // hear of that, nor of the model's state set back afterwards.
         const QSignalBlocker blocker(m_view->selectionModel());
         m_model->showChanges();
+        // Placing the rows costs nothing (see ListView), so the scroll range is set now for
+        // what follows rather than on Qt's timer after the first paint.
+        m_view->doItemsLayout();
         if (reset)
             m_view->verticalScrollBar()->setValue(scroll);
         showCurrentAndSelection();
