@@ -184,7 +184,12 @@ int LineReader::nextViews(ItemText* out, int max, ItemText stop) {
             m_decoded.reserve(size - m_pos);
             decodedReset = true;
         }
-        out[got] = lineText(m_pos, s.cr - m_pos, s.ascii, m_decoded);
+        // An ASCII line is made in place: a view handed back by a call would be written to
+        // the stack a field at a time and read back whole, which stalls on every line.
+        if (s.ascii)
+            out[got] = ItemText(QLatin1StringView(data + m_pos, s.cr - m_pos), true);
+        else
+            out[got] = lineText(m_pos, s.cr - m_pos, false, m_decoded);
         m_pos = s.cr + 1;
         if (data[m_pos] == '\n')
             ++m_pos;

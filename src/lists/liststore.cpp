@@ -127,6 +127,31 @@ private:
     std::size_t m_capacity = 0;
 };
 
+// Most items are short: copied in at most two moves of a fixed size each, which the compiler
+// makes in place, where a call to memcpy would cost more than the copy.
+inline void copyShort(char* to, const char* from, std::size_t n) {
+    const auto moveBoth = [&](auto width) {
+        constexpr std::size_t w = decltype(width)::value;
+        char head[w];
+        char tail[w];
+        std::memcpy(head, from, w);
+        std::memcpy(tail, from + n - w, w);
+        std::memcpy(to, head, w);
+        std::memcpy(to + n - w, tail, w);
+    };
+    if (n >= 16 && n <= 32)
+        moveBoth(std::integral_constant<std::size_t, 16>());
+    else if (n >= 8 && n < 16)
+        moveBoth(std::integral_constant<std::size_t, 8>());
+    else if (n >= 4 && n < 8)
+        moveBoth(std::integral_constant<std::size_t, 4>());
+    else if (n > 32)
+        std::memcpy(to, from, n);
+    else
+        for (std::size_t i = 0; i < n; ++i)
+            to[i] = from[i];
+}
+
 // A text's characters into room made for them in a UTF-16 or an 8-bit buffer (which the text
 // is known to fit).
 void copyText(ItemText text, char16_t* to) {
@@ -274,8 +299,11 @@ struct ListStore::Run {
             total += static_cast<std::size_t>(t->size());
         const auto base = static_cast<quint32>(narrow.size());
         char* to = narrow.reserveMore(total);
+        const std::size_t before = ends.size();
+        ends.resize(before + static_cast<std::size_t>(last - first));
+        quint32* end = ends.data() + before;
         std::size_t at = 0;
-        for (; first != last; ++first) {
+        for (; first != last; ++first, ++end) {
             const auto n = static_cast<std::size_t>(first->size());
             if (first->isWide()) {
                 const unsigned units =
@@ -284,15 +312,16 @@ struct ListStore::Run {
                     break;
                 if (units >= 0x80)
                     ascii = false;
-            } else if (n > 0) {
-                std::memcpy(to + at, first->latin1().data(), n);
+            } else {
+                copyShort(to + at, first->latin1().data(), n);
                 if (ascii && !first->isAscii() && unitsOred(*first) >= 0x80)
                     ascii = false;
             }
             at += n;
-            ends.push_back(base + static_cast<quint32>(at));
-            selected.push_back(0);
+            *end = base + static_cast<quint32>(at);
         }
+        ends.resize(static_cast<std::size_t>(end - ends.data()));
+        selected.resize(ends.size(), 0);
         narrow.grow(at);
         // From the first text that 8 bits do not hold on, the run is UTF-16.
         for (; first != last; ++first)

@@ -141,6 +141,9 @@ private slots:
         QTest::addColumn<int>("count");
         QTest::addColumn<int>("length");
         QTest::newRow("ASCII across runs") << "a" << 3000 << 12;
+        // A negative length: the i-th text has i % -length characters, each of its own.
+        QTest::newRow("ASCII of every length to 40") << "a" << 3000 << -41;
+        QTest::newRow("8-bit of every length to 40") << "l" << 3000 << -41;
         QTest::newRow("8-bit beyond ASCII, in place") << "al" << 3000 << 12;
         QTest::newRow("UTF-16 that 8 bits hold") << "aau" << 3000 << 12;
         QTest::newRow("UTF-16 beyond 8 bits amid a batch") << "aaaaaaaaaaaaaaaaaw" << 3000 << 12;
@@ -164,9 +167,14 @@ private slots:
         for (int i = 0; i < count; ++i) {
             const QChar kind = kinds.at(i % kinds.size());
             QByteArray bytes = QByteArray(length - 1, char('a' + i % 26)) + QByteArray::number(i);
+            if (length < 0) {
+                bytes.resize(i % -length);
+                for (qsizetype j = 0; j < bytes.size(); ++j)
+                    bytes[j] = char('a' + (i + j) % 26);
+            }
             if (kind == u'e')
                 bytes.clear();
-            if (kind == u'l')
+            if (kind == u'l' && !bytes.isEmpty())
                 bytes[0] = '\xE9';
             narrow << bytes;
             QString text = QString::fromLatin1(bytes);
