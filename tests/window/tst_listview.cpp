@@ -223,7 +223,7 @@ private slots:
                 view->setFocus();
                 QTest::keyClick(view, Qt::Key(key), modifiers);
             }
-            compareStates(pair, QTest::toString(QKeySequence(int(modifiers) | key)));
+            compareStates(pair, QKeySequence(int(modifiers) | key).toString());
         }
     }
 
