@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <fcntl.h>
 #include <memory>
 #include <QAbstractItemView>
 #include <QAbstractListModel>
@@ -14,6 +15,7 @@
 #include <QDrag>
 #include <QDragEnterEvent>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QListView>
 #include <QMimeData>
@@ -379,7 +381,8 @@ QString formStateFile(const BenchWindow& w) {
 }
 
 // The same bytes as the save writes: safely (a temporary file in the same folder, flushed,
-// synced and renamed over the old one) or with one write over the old file, then synced.
+// synced and renamed over the old one, then the folder synced, without which the new name
+// may not outlast a power cut) or with one write over the old file, then synced.
 void writeBytes(const QString& path, const QByteArray& bytes, bool safely) {
     if (!safely) {
         QFile file(path);
@@ -396,6 +399,11 @@ void writeBytes(const QString& path, const QByteArray& bytes, bool safely) {
     file.close();
     if (std::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(path).constData()))
         qFatal("rename failed");
+    const int folder = ::open(QFile::encodeName(QFileInfo(path).absolutePath()).constData(),
+                              O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0 || ::fsync(folder) != 0)
+        qFatal("folder sync failed");
+    ::close(folder);
 }
 
 // What the floor of a save does beside writing the same bytes safely.
@@ -648,7 +656,7 @@ const Registrar
         Goal::Ratio, RatioGoal, false, drop});
 const Registrar r8({"SaveFormState with all ten lists full",
                     "the same bytes written to a temporary file in the same folder, flushed, "
-                    "fsync()ed and renamed over the previous file",
+                    "fsync()ed and renamed over the previous file, then the folder fsync()ed",
                     Goal::Ratio, 1.5, false, [](int n) {
                         return saveFormState(n, SaveFloor::Safe);
                     }});
