@@ -111,7 +111,7 @@ void FormStateFile::reserve(qsizetype characters) {
     m_lines.reserve(characters);
 }
 
-void FormStateFile::appendLine(ItemText line) {
+void FormStateFile::appendLine(const ItemText& line) {
     if (line.isAscii())
         m_lines.appendAsciiLine(line.latin1());
     else

@@ -67,7 +67,7 @@ public:
 private:
     void openTarget();
     // One line of a started save.
-    void appendLine(ItemText line);
+    void appendLine(const ItemText& line);
     // Fails where there is no line left to read.
     void requireLine();
 

@@ -32,7 +32,7 @@ public:
             return;
         }
         char* const out = m_ascii.data() + m_size;
-        std::memcpy(out, line.data(), static_cast<std::size_t>(n));
+        copyShort(out, line.data(), static_cast<std::size_t>(n));
         out[n] = '\r';
         out[n + 1] = '\n';
         m_size += n + 2;

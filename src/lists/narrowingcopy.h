@@ -1,13 +1,40 @@
 #pragma once
 
 #include <algorithm>
+#include <cstring>
 #include <QtGlobal>
+#include <type_traits>
 
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
 
 namespace quorvane {
+
+// Most texts are short: copied in at most two moves of a fixed size each, which the compiler
+// makes in place, where a call to memcpy would cost more than the copy.
+inline void copyShort(char* to, const char* from, std::size_t n) {
+    const auto moveBoth = [&](auto width) {
+        constexpr std::size_t w = decltype(width)::value;
+        char head[w];
+        char tail[w];
+        std::memcpy(head, from, w);
+        std::memcpy(tail, from + n - w, w);
+        std::memcpy(to, head, w);
+        std::memcpy(to + n - w, tail, w);
+    };
+    if (n >= 16 && n <= 32)
+        moveBoth(std::integral_constant<std::size_t, 16>());
+    else if (n >= 8 && n < 16)
+        moveBoth(std::integral_constant<std::size_t, 8>());
+    else if (n >= 4 && n < 8)
+        moveBoth(std::integral_constant<std::size_t, 4>());
+    else if (n > 32)
+        std::memcpy(to, from, n);
+    else
+        for (std::size_t i = 0; i < n; ++i)
+            to[i] = from[i];
+}
 
 // Copies count UTF-16 units to 8 bits each and returns all of them or-ed together, or a value
 // as far below 0x80 and 0x100 as that: the copy holds the text only where it is below 0x100.
