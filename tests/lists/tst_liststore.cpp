@@ -166,8 +166,10 @@ private slots:
         wide.reserve(count);
         for (int i = 0; i < count; ++i) {
             const QChar kind = kinds.at(i % kinds.size());
-            QByteArray bytes = QByteArray(length - 1, char('a' + i % 26)) + QByteArray::number(i);
-            if (length < 0) {
+            QByteArray bytes;
+            if (length >= 0) {
+                bytes = QByteArray(length - 1, char('a' + i % 26)) + QByteArray::number(i);
+            } else {
                 bytes.resize(i % -length);
                 for (qsizetype j = 0; j < bytes.size(); ++j)
                     bytes[j] = char('a' + (i + j) % 26);

@@ -75,9 +75,11 @@ bool QtListBox::showsLatest() const {
 void QtListBox::showLatest() {
     if (!m_view)
         return;
-    if (!showsLatest())
+    // Showing changes lays the view out as well.
+    if (showsLatest())
+        m_view->doItemsLayout();
+    else
         showChanges();
-    m_view->doItemsLayout();
 }
 
 void QtListBox::rowInserted(int row) {
