@@ -239,8 +239,10 @@ void clickOn(QScrollBar* bar, QStyle::SubControl part) {
     QTest::mouseRelease(bar, Qt::LeftButton, {}, at);
 }
 
+// Wheel notches (negative: up) with the pointer over the third row, where the view hovers it.
 void wheel(QAbstractItemView* view, int notches) {
-    const QPointF at(5, 5);
+    const QPoint at(20, 35);
+    QTest::mouseMove(view->viewport(), at);
     QWheelEvent event(at, view->viewport()->mapToGlobal(at), QPoint(), QPoint(0, -120 * notches),
                       Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(view->viewport(), &event);
@@ -448,6 +450,12 @@ private slots:
         add("many rows", 32767, single, walk);
         add("ranges in rows that scroll", 40, extended, ranges);
         add("ranges in many rows", 32767, extended, ranges);
+        const Keys search = {{Qt::Key_I, none}, {Qt::Key_T, none},     {Qt::Key_E, none},
+                             {Qt::Key_M, none}, {Qt::Key_Space, none}, {Qt::Key_3, none},
+                             {Qt::Key_1, none}, {Qt::Key_2, none},     {Qt::Key_Down, none},
+                             {Qt::Key_I, none}};
+        add("type-ahead in rows that scroll", 40, single, search);
+        add("type-ahead in many rows", 32767, single, search);
     }
     void keysMoveAsInQtsListView() {
         QFETCH(QAbstractItemView::ScrollMode, scrollMode);
