@@ -417,6 +417,24 @@ private slots:
         }
     }
 
+    // Qt scrolls a clicked row that is partly hidden into view a moment after the click,
+    // unless the user scrolls first.
+    void aScrollCancelsTheScrollToAClickedRow_data() {
+        QTest::addColumn<QAbstractItemView::ScrollMode>("scrollMode");
+        addScrollModes("40 rows", [](QTestData&) {});
+    }
+    void aScrollCancelsTheScrollToAClickedRow() {
+        QFETCH(QAbstractItemView::ScrollMode, scrollMode);
+        Pair pair(40, 0, QAbstractItemView::SingleSelection, scrollMode);
+        onEach(pair, u"a click on the partly hidden last row, then four notches down"_s,
+               [](QAbstractItemView* view) {
+                   QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+                                     QPoint(20, view->viewport()->height() - 2));
+                   wheel(view, 4);
+                   QTest::qWait(QApplication::doubleClickInterval() + 200);
+               });
+    }
+
     void keysMoveAsInQtsListView_data() {
         QTest::addColumn<QAbstractItemView::ScrollMode>("scrollMode");
         QTest::addColumn<int>("n");

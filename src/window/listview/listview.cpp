@@ -273,6 +273,9 @@ void ListView::scrollContentsBy(int dx, int dy) {
     if (verticalScrollMode() == ScrollPerItem)
         dy *= rowHeight();
     viewport()->scroll(isRightToLeft() ? -dx : dx, dy);
+    // Moving nothing, this stops what QListView stops on every scroll: the scroll to a clicked
+    // row that Qt delays past a double click.
+    QListView::scrollContentsBy(0, 0);
 }
 
 void ListView::scrollTo(const QModelIndex& index, ScrollHint hint) {

@@ -30,9 +30,10 @@ class ListItemDelegate;
 // style options of a list (initViewItemOption). QListView's layout never runs, so its layout
 // data stays empty and every function of it that reads them is overridden here: geometry
 // (visualRect, indexAt, the offsets, updateGeometries, visualRegionForSelection), scrolling
-// (scrollTo, and scrollContentsBy, which in QListView scrolls nothing without a layout),
-// moveCursor, setSelection, paintEvent, the drag and drop events, and the accessibility events
-// of the current item and the selection. Its other paths read no layout data and are used as
+// (scrollTo, and scrollContentsBy, which in QListView scrolls nothing without a layout; it is
+// called with nothing to move for the one other thing it does, cancel Qt's delayed scroll to a
+// clicked row), moveCursor, setSelection, paintEvent, the drag and drop events, and the
+// accessibility events of the current item and the selection. Its other paths read no layout data and are used as
 // they are: the mouse and wheel handling, type-ahead search, the selection modes, hover, and
 // the relayout it asks for on changes of the model or size (doItemsLayout, here only the
 // scroll bars). Given up: the drop indicator, the rubber band (setSelectionRectVisible),
