@@ -59,7 +59,8 @@ xdotool mousemove --sync "$bar_x" $((list_y + 22)) mousedown 1 \
     mousemove --sync "$bar_x" $((list_y + list_h + 40)) mouseup 1
 settled
 grab end
-[ "$(shift_of top end)" = -1 ] || fail "after the thumb was dragged to the end the first rows still show"
+[ "$(shift_of top end)" = -1 ] ||
+    fail "after the thumb was dragged to the end the first rows still show"
 xdotool mousemove --sync $((list_x + list_w / 3)) $((list_y + list_h / 2)) click 4
 settled
 grab up

@@ -33,12 +33,12 @@ class ListItemDelegate;
 // (scrollTo, and scrollContentsBy, which in QListView scrolls nothing without a layout; it is
 // called with nothing to move for the one other thing it does, cancel Qt's delayed scroll to a
 // clicked row), moveCursor, setSelection, paintEvent, the drag and drop events, and the
-// accessibility events of the current item and the selection. Its other paths read no layout data and are used as
-// they are: the mouse and wheel handling, type-ahead search, the selection modes, hover, and
-// the relayout it asks for on changes of the model or size (doItemsLayout, here only the
-// scroll bars). Given up: the drop indicator, the rubber band (setSelectionRectVisible),
-// hidden rows (setRowHidden hides nothing), spacing, grids, wrapping, icon mode and
-// batched layout.
+// accessibility events of the current item and the selection. Its other paths read no layout
+// data and are used as they are: the mouse and wheel handling, type-ahead search, the
+// selection modes, hover, and the relayout it asks for on changes of the model or size
+// (doItemsLayout, here only the scroll bars). Given up: the drop indicator, the rubber band
+// (setSelectionRectVisible), hidden rows (setRowHidden hides nothing), spacing, grids,
+// wrapping, icon mode and batched layout.
 class ListView final : public QListView {
     Q_OBJECT
 public:
