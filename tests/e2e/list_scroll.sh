@@ -26,7 +26,10 @@ grab() { # name
         "$work/$1.png" || fail "no picture of the screen for $1"
 }
 shift_of() { "$screencheck" shift "$work/$1.png" "$work/$2.png"; }
-settled() { sleep 0.3; }
+# The picture taken now shows what one taken a moment ago showed.
+steady() { # name
+    grab "$1" && sleep 0.2 && grab "$1-again" && [ "$(shift_of "$1" "$1-again")" = 0 ]
+}
 
 # Each row's text starts with its number's last digits, so that neighbouring rows differ in the
 # part a narrow list shows.
@@ -35,36 +38,31 @@ grab empty
 press Text2
 xdotool key ctrl+a type "$work/rows.txt"
 press Command10 # "load with custom path"
-loaded() { grab shown && [ "$(shift_of empty shown)" != 0 ]; }
+loaded() { steady shown && [ "$(shift_of empty shown)" != 0 ]; }
 wait_for 20 loaded || fail "List2 never showed the loaded rows"
-settled
 
+# Each check below polls for a few seconds, for a slow machine; rows left stale stay stale.
 xdotool mousemove --sync $((list_x + list_w / 3)) $((list_y + list_h / 2))
-settled
-grab top
+wait_for 5 steady top || fail "List2 never came to rest"
 xdotool click 5
-settled
-grab notch
+moved() { grab notch && [ "$(shift_of top notch)" -gt 0 ]; }
+wait_for 5 moved ||
+    fail "a notch of the wheel down left the rows where they were (shift $(shift_of top notch))"
 notch=$(shift_of top notch)
-[ "$notch" -gt 0 ] || fail "a notch of the wheel down left the rows where they were (shift $notch)"
 xdotool click 4
-settled
-grab back
-[ "$(shift_of top back)" = 0 ] || fail "a notch back up did not show the first rows again"
+back() { grab back && [ "$(shift_of top back)" = 0 ]; }
+wait_for 5 back || fail "a notch back up did not show the first rows again"
 
 # The thumb lies below the bar's upper arrow; a full list makes it short.
 bar_x=$((list_x + list_w - 10))
 xdotool mousemove --sync "$bar_x" $((list_y + 22)) mousedown 1 \
     mousemove --sync "$bar_x" $((list_y + list_h / 2)) \
     mousemove --sync "$bar_x" $((list_y + list_h + 40)) mouseup 1
-settled
-grab end
-[ "$(shift_of top end)" = -1 ] ||
-    fail "after the thumb was dragged to the end the first rows still show"
+at_end() { steady end && [ "$(shift_of top end)" = -1 ]; }
+wait_for 5 at_end || fail "after the thumb was dragged to the end the first rows still show"
 xdotool mousemove --sync $((list_x + list_w / 3)) $((list_y + list_h / 2)) click 4
-settled
-grab up
-[ "$(shift_of up end)" = "$notch" ] ||
+up() { grab up && [ "$(shift_of up end)" = "$notch" ]; }
+wait_for 5 up ||
     fail "after the drag to the end, a notch up did not move the rows shown by one notch"
 
 kill -0 "$app_pid" 2>/dev/null || fail "quorvane ended early"
