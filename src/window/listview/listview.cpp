@@ -50,6 +50,8 @@ ListView::ListView(QWidget* parent)
     setTextElideMode(Qt::ElideNone);
     setItemDelegate(m_delegate);
     setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    // Rows at a time, as a list box scrolls, whatever the style would pick.
+    setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 }
 
@@ -260,9 +262,20 @@ int ListView::verticalOffset() const {
     return verticalScrollMode() == ScrollPerItem ? value * rowHeight() : value;
 }
 
+int ListView::horizontalOffset() const {
+    const QScrollBar* bar = horizontalScrollBar();
+    return isRightToLeft() ? bar->maximum() - bar->value() : bar->value();
+}
+
 void ListView::scrollContentsBy(int dx, int dy) {
-    // Qt's list view turns rows into pixels through the layout it keeps, which ours is not.
-    QListView::scrollContentsBy(dx, verticalScrollMode() == ScrollPerItem ? dy * rowHeight() : dy);
+    // Not QListView's: it turns steps into pixels through the layout it keeps, and without one
+    // it scrolls nothing and leaves the old rows on screen.
+    if (verticalScrollMode() == ScrollPerItem)
+        dy *= rowHeight();
+    viewport()->scroll(isRightToLeft() ? -dx : dx, dy);
+    // Moving nothing, this stops what QListView stops on every scroll: the scroll to a clicked
+    // row that Qt delays past a double click.
+    QListView::scrollContentsBy(0, 0);
 }
 
 void ListView::scrollTo(const QModelIndex& index, ScrollHint hint) {

@@ -21,7 +21,24 @@ class ListItemDelegate;
 // the sideways scroll range. Row r lies at r times the row height: the view places, paints and
 // hit-tests rows by arithmetic, where Qt's list view lays out every row after every change
 // (about a millisecond at 32,767 rows, ten lists at once after a form-state load). Scrolling,
-// selecting and moving the current item behave as in Qt's list view.
+// selecting and moving the current item behave, and paint, as in Qt's list view; the lists
+// scroll a row at a time whatever the style prefers (per pixel works too, for a caller who
+// sets it).
+//
+// It derives from QListView, not QAbstractItemView, for what Qt gives list views alone: the
+// accessible list with its rows (Qt's accessibility knows list views by class) and the item
+// style options of a list (initViewItemOption). QListView's layout never runs, so its layout
+// data stays empty and every function of it that reads them is overridden here: geometry
+// (visualRect, indexAt, the offsets, updateGeometries, visualRegionForSelection), scrolling
+// (scrollTo, and scrollContentsBy, which in QListView scrolls nothing without a layout; it is
+// called with nothing to move for the one other thing it does, cancel Qt's delayed scroll to a
+// clicked row), moveCursor, setSelection, paintEvent, the drag and drop events, and the
+// accessibility events of the current item and the selection. Its other paths read no layout
+// data and are used as they are: the mouse and wheel handling, type-ahead search, the
+// selection modes, hover, and the relayout it asks for on changes of the model or size
+// (doItemsLayout, here only the scroll bars). Given up: the drop indicator, the rubber band
+// (setSelectionRectVisible), hidden rows (setRowHidden hides nothing), spacing, grids,
+// wrapping, icon mode and batched layout.
 class ListView final : public QListView {
     Q_OBJECT
 public:
@@ -56,6 +73,7 @@ protected:
     void focusInEvent(QFocusEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     bool viewportEvent(QEvent* event) override;
+    int horizontalOffset() const override;
     int verticalOffset() const override;
     QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
     void setSelection(const QRect& rect, QItemSelectionModel::SelectionFlags command) override;
