@@ -18,7 +18,8 @@ private slots:
         const QSet<QString> otherKinds = {"Label4", "Frame10"}; // "status", "click for a msgbox"
         WindowFixture f;
         using Kind = ControlDesign::Kind;
-        int buttons = 0;
+        for (const QString& name : without + otherKinds)
+            QVERIFY2(WindowDesign::find(name) != nullptr, qPrintable(name));
         for (const ControlDesign& design : WindowDesign::controls()) {
             QWidget* widget = f.window.widget(design.name);
             if (widget == nullptr)
@@ -26,8 +27,6 @@ private slots:
             bool expected = false;
             switch (design.kind) {
             case Kind::CommandButton:
-                ++buttons;
-                [[fallthrough]];
             case Kind::TextBox:
             case Kind::ListBox:
                 expected = !without.contains(design.name);
@@ -37,8 +36,8 @@ private slots:
                 break;
             }
             QVERIFY2(widget->toolTip().isEmpty() != expected, qPrintable(design.name));
+            QCOMPARE(widget->toolTip(), design.toolTip);
         }
-        QCOMPARE(buttons, 23);
     }
 };
 
