@@ -1,7 +1,10 @@
 #include "windowfixture.h"
 
 #include <QClipboard>
+#include <QFileInfo>
 #include <QGuiApplication>
+#include <QMap>
+#include <QScrollBar>
 
 namespace quorvane::test {
 
@@ -95,6 +98,91 @@ private slots:
         QTest::keyClick(&edit, Qt::Key_Return);
         QCOMPARE(f.caption("Label1"), QString("13"));
         QCOMPARE(edit.text(), QString());
+    }
+
+    // "horizontal scroll bar": the extent is the longest item's width in the window's font,
+    // and the scroll bar follows it.
+    void horizontalScrollBar() {
+        WindowFixture f;
+        QVERIFY(f.show());
+        QtListBox& list7 = f.list("List7");
+        ListView* widget = list7.widget();
+        QScrollBar* bar = widget->horizontalScrollBar();
+        QVERIFY(!bar->isVisible());
+        // Without an extent an item still spans the list, so its text is drawn whole.
+        QVERIFY(waitShown(list7));
+        widget->doItemsLayout();
+        QVERIFY(widget->visualRect(widget->model()->index(8, 0)).width() >=
+                widget->viewport()->width());
+
+        f.press("Command18");
+        const QString measured = "999999999999999999999999 ";
+        QCOMPARE(list7.HorizontalExtent(),
+                 QFontMetrics(f.window.font()).horizontalAdvance(measured));
+        QVERIFY(list7.HorizontalExtent() > widget->viewport()->width());
+        QTRY_VERIFY(bar->isVisible());
+        QCOMPARE(bar->maximum(), list7.HorizontalExtent() - widget->viewport()->width());
+        bar->setValue(bar->maximum());
+        QCOMPARE(widget->visualRect(widget->model()->index(8, 0)).left(), -bar->maximum());
+
+        f.press("Command18");
+        QCOMPARE(bar->maximum(), list7.HorizontalExtent() - widget->viewport()->width());
+
+        f.press("Command17");
+        f.press("Command18");
+        QCOMPARE(list7.HorizontalExtent(), QFontMetrics(f.window.font()).horizontalAdvance(' '));
+        QTRY_VERIFY(!bar->isVisible());
+    }
+
+    // "click for a msgbox": a click and the arrow keys choose an item, and each shows its
+    // message; a click below the items chooses none.
+    void messageForTheItemChosenByMouseAndKeys() {
+        WindowFixture f;
+        QVERIFY(f.show());
+        ListView* widget = f.list("List8").widget();
+        f.clickItem("List8", 3);
+        QCOMPARE(f.messages.texts(), QStringList{" you clicked whuzup "});
+        for (int k = 0; k < 4; ++k)
+            QTest::keyClick(widget, Qt::Key_Up);
+        f.clickItem("List8", 0);
+        QCOMPARE(f.messages.texts(), (QStringList{" you clicked whuzup ", " you clicked 2 ",
+                                                  " you clicked 1 ", " you clicked 0 "}));
+    }
+
+    void clickInAnEmptyList() {
+        WindowFixture f;
+        QVERIFY(f.show());
+        f.press("Command17");
+        QWidget* viewport = f.list("List8").widget()->viewport();
+        QTest::mouseClick(viewport, Qt::LeftButton, {}, QPoint(10, 5));
+        QCOMPARE(f.list("List8").ListIndex(), -1);
+        QCOMPARE(f.messages.asked.size(), 0);
+    }
+
+    // The lists show what the fillers, "Clear All Lists" and a load of the saved window leave.
+    void listsShowWhatTheWindowsButtonsLeave() {
+        WindowFixture f;
+        QVERIFY(f.show());
+        const QStringList six{"test", "test2", "test3", "test4", "test5", "test6"};
+        f.press("Command22");
+        f.press("Command22");
+        QCOMPARE(shownItemsOf(f.list("List9")), six + six);
+        f.press("Command23");
+        f.clickItem("List8", 1);
+        f.press("Command20");
+        QVERIFY(QFileInfo(f.dir.filePath("frmmain.set")).isFile());
+        QMap<QString, QStringList> before;
+        for (Control* control : f.window.controls()) {
+            if (auto* list = control->as<ListBox>())
+                before[list->Name()] = itemsOf(*list);
+        }
+        f.press("Command17");
+        for (const QString& name : before.keys())
+            QCOMPARE(shownItemsOf(f.list(name)), QStringList{});
+        f.press("Command21");
+        for (const QString& name : before.keys())
+            QCOMPARE(shownItemsOf(f.list(name)), before[name]);
+        QCOMPARE(f.list("List8").ListIndex(), 1);
     }
 };
 
