@@ -184,6 +184,54 @@ private slots:
             QCOMPARE(shownItemsOf(f.list(name)), before[name]);
         QCOMPARE(f.list("List8").ListIndex(), 1);
     }
+
+    // function set 3: the lists show what the buttons leave, and a click or an arrow key in
+    // one list makes the same row current in the other, as the view shows.
+    void pairedListsShowWhatTheButtonsLeave() {
+        WindowFixture f;
+        QVERIFY(f.show());
+        const QString path = f.dir.filePath("p.txt");
+        writeBytes(path, "a:b,c-d\r\n]-[e=f]-[\r\n");
+        f.dialogs.script = {path};
+        f.press("Command13");
+        QCOMPARE(shownItemsOf(f.list("List3")), (QStringList{"zr", "zr2", "a", "c", "e"}));
+        QCOMPARE(shownItemsOf(f.list("List4")), (QStringList{"pw", "pw2", "b", "d", "f"}));
+        QCOMPARE(f.caption("Label4"), QString("list1:5 list2:5"));
+        f.press("Command14");
+        QCOMPARE(shownItemsOf(f.list("List3")), QStringList{});
+        QCOMPARE(f.caption("Label4"), QString("list1:0 list2:5"));
+    }
+
+    void pairedListsMirrorByMouse() {
+        WindowFixture f;
+        QVERIFY(f.show());
+        f.clickItem("List3", 1);
+        QCOMPARE(f.list("List4").ListIndex(), ListBox::Index(1));
+        QVERIFY(waitShown(f.list("List4")));
+        QCOMPARE(f.list("List4").widget()->currentIndex().row(), 1);
+        f.clickItem("List4", 0);
+        QCOMPARE(f.list("List3").ListIndex(), ListBox::Index(0));
+        QVERIFY(waitShown(f.list("List3")));
+        QCOMPARE(f.list("List3").widget()->currentIndex().row(), 0);
+        QCOMPARE(f.caption("Label4"), QString("status"));
+    }
+
+    // Reaching List3 by Tab picks nothing; the arrow keys then move the current item as a
+    // click does, the first Down to the first item.
+    void pairedListsMirrorFromTheKeyboard() {
+        WindowFixture f;
+        QVERIFY(f.show());
+        ListView* list3 = f.list("List3").widget();
+        list3->setFocus(Qt::TabFocusReason);
+        QCOMPARE(f.list("List3").ListIndex(), ListBox::Index(-1));
+        QCOMPARE(f.list("List4").ListIndex(), ListBox::Index(-1));
+        QTest::keyClick(list3, Qt::Key_Down);
+        QCOMPARE(f.list("List3").ListIndex(), ListBox::Index(0));
+        QCOMPARE(f.list("List4").ListIndex(), ListBox::Index(0));
+        QTest::keyClick(list3, Qt::Key_Down);
+        QCOMPARE(f.list("List3").ListIndex(), ListBox::Index(1));
+        QCOMPARE(f.list("List4").ListIndex(), ListBox::Index(1));
+    }
 };
 
 } // namespace quorvane::test
