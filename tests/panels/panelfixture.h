@@ -6,6 +6,7 @@
 #include "filebytes.h"
 #include "listhelpers.h"
 #include "memorywindow.h"
+#include "scriptedyield.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -13,10 +14,13 @@
 namespace quorvane::test {
 
 struct PanelFixture {
+    PanelFixture() { window.yield = &yield; }
+
     QTemporaryDir dir;
     MemoryWindow window{MemoryWindow::Handlers::Panels, dir.path()};
     ScriptedMessageBox& messages = window.messages;
     ScriptedFileDialog& dialogs = window.dialogs;
+    ScriptedYield yield; // what DoEvents runs
 
     MemoryListBox& list(const QString& name) { return window.list(name); }
     MemoryTextBox& text(const QString& name) { return window.text(name); }
@@ -26,6 +30,8 @@ struct PanelFixture {
     void clickItem(const QString& name, int row) {
         window.list(name).userSetCurrent(static_cast<ListBox::Index>(row));
     }
+    // A key let go in the list, by its key code (46: Delete).
+    void keyUp(const QString& name, int keyCode) { emit window.list(name).KeyUp(keyCode, {}); }
 };
 
 } // namespace quorvane::test

@@ -1,9 +1,12 @@
 #include "windowfixture.h"
 
 #include <QClipboard>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QMap>
+#include <QMimeData>
 #include <QScrollBar>
 
 namespace quorvane::test {
@@ -11,6 +14,7 @@ namespace quorvane::test {
 namespace {
 
 const QStringList numbers{"01", "02", "03", "04", "05", "06", "07", "08", "09", "10"};
+const QStringList dragItems{"drag n drop", "drag n drop 2", "drag n drop 3"};
 
 } // namespace
 
@@ -231,6 +235,88 @@ private slots:
         QTest::keyClick(list3, Qt::Key_Down);
         QCOMPARE(f.list("List3").ListIndex(), ListBox::Index(1));
         QCOMPARE(f.list("List4").ListIndex(), ListBox::Index(1));
+    }
+
+    // function set 4: a drag from the top list carries the user's selection.
+    void listToListDragCarriesTheUsersSelection() {
+        WindowFixture f;
+        QVERIFY(f.show());
+        f.clickItem("List5", 0);
+        f.clickItem("List5", 2, Qt::ControlModifier);
+        const std::unique_ptr<QMimeData> dragged(f.window.listWidget("List5").dragData());
+        QCOMPARE(dragged->text(), QString("0|2"));
+        // Shift extends from the last plain click, not from the item Ctrl added.
+        f.clickItem("List5", 1, Qt::ShiftModifier);
+        QCOMPARE(f.window.listToListPanel().dragPayload(), QString("0|1"));
+        f.clickItem("List5", 2, Qt::ShiftModifier | Qt::ControlModifier);
+        QCOMPARE(f.window.listToListPanel().dragPayload(), QString("0|1|2"));
+        f.clickItem("List5", 1);
+        QCOMPARE(f.window.listToListPanel().dragPayload(), QString("1"));
+    }
+
+    // The drop events on the bottom list's viewport reach the drop handler.
+    void listToListDropEvents() {
+        WindowFixture f;
+        QVERIFY(f.show());
+        QWidget* viewport = f.list("List6").widget()->viewport();
+        const QPoint at(10, 10);
+
+        QMimeData payload;
+        payload.setText("0|2");
+        QDragEnterEvent enter(at, Qt::CopyAction | Qt::MoveAction, &payload, Qt::LeftButton, {});
+        QCoreApplication::sendEvent(viewport, &enter);
+        QVERIFY(enter.isAccepted());
+        QCOMPARE(enter.dropAction(), Qt::CopyAction);
+        QDropEvent dropped(at, Qt::CopyAction | Qt::MoveAction, &payload, Qt::LeftButton, {});
+        QCoreApplication::sendEvent(viewport, &dropped);
+        QVERIFY(dropped.isAccepted());
+        QCOMPARE(dropped.dropAction(), Qt::CopyAction);
+        QCOMPARE(itemsOf(f.list("List6")),
+                 (QStringList{"drag n droped", "drag n drop", "drag n drop 3"}));
+        QCOMPARE(shownItemsOf(f.list("List6")), itemsOf(f.list("List6")));
+        QCOMPARE(itemsOf(f.list("List5")), dragItems);
+
+        // A drag without text is refused before it can be dropped.
+        QMimeData noText;
+        noText.setData("application/octet-stream", "0");
+        QDragEnterEvent refused(at, Qt::CopyAction, &noText, Qt::LeftButton, {});
+        QCoreApplication::sendEvent(viewport, &refused);
+        QVERIFY(!refused.isAccepted());
+    }
+
+    void listToListRemovalByDoubleClickAndDelete_data() {
+        QTest::addColumn<QString>("gesture");
+        QTest::addColumn<bool>("removes");
+        QTest::newRow("double-click") << "dclick" << true;
+        QTest::newRow("Delete") << "Delete" << true;
+        QTest::newRow("Shift+Delete") << "Shift+Delete" << true;
+        QTest::newRow("Delete held down, not released") << "press Delete" << false;
+        QTest::newRow("Backspace") << "Backspace" << false;
+    }
+    void listToListRemovalByDoubleClickAndDelete() {
+        QFETCH(QString, gesture);
+        QFETCH(bool, removes);
+        WindowFixture f;
+        QVERIFY(f.show());
+        QtListBox& list6 = f.list("List6");
+        fill(list6, {"a", "b", "c"});
+        f.clickItem("List6", 1);
+        QCOMPARE(list6.ListIndex(), 1);
+        ListView* widget = list6.widget();
+        if (gesture == "dclick")
+            f.doubleClickItem("List6", 1);
+        else if (gesture == "Delete")
+            QTest::keyClick(widget, Qt::Key_Delete);
+        else if (gesture == "Shift+Delete")
+            QTest::keyClick(widget, Qt::Key_Delete, Qt::ShiftModifier);
+        else if (gesture == "press Delete")
+            QTest::keyPress(widget, Qt::Key_Delete);
+        else
+            QTest::keyClick(widget, Qt::Key_Backspace);
+        const QStringList left = removes ? QStringList{"a", "c"} : QStringList{"a", "b", "c"};
+        QCOMPARE(itemsOf(list6), left);
+        QCOMPARE(shownItemsOf(list6), itemsOf(list6));
+        QCOMPARE(list6.ListIndex(), removes ? -1 : 1);
     }
 };
 
