@@ -1,5 +1,7 @@
+#include "qtyield.h"
 #include "windowfixture.h"
 
+#include <functional>
 #include <QClipboard>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -7,6 +9,7 @@
 #include <QGuiApplication>
 #include <QMap>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QScrollBar>
 
 namespace quorvane::test {
@@ -15,6 +18,21 @@ namespace {
 
 const QStringList numbers{"01", "02", "03", "04", "05", "06", "07", "08", "09", "10"};
 const QStringList dragItems{"drag n drop", "drag n drop 2", "drag n drop 3"};
+const QStringList startItems{"test", "test2", "test3"};
+
+// Qt's own DoEvents, with a look at the window after each call.
+class WatchedEventLoop final : public Yield {
+public:
+    std::function<void()> afterEachCall;
+    void DoEvents() override {
+        m_events.DoEvents();
+        if (afterEachCall)
+            afterEachCall();
+    }
+
+private:
+    QtYield m_events;
+};
 
 } // namespace
 
@@ -317,6 +335,55 @@ private slots:
         QCOMPARE(itemsOf(list6), left);
         QCOMPARE(shownItemsOf(list6), itemsOf(list6));
         QCOMPARE(list6.ListIndex(), removes ? -1 : 1);
+    }
+
+    // function set 2: the list shows what a load through the dialog and "Clear" leave.
+    void saveLoadListShowsWhatTheButtonsLeave() {
+        WindowFixture f;
+        QVERIFY(f.show());
+        const QString path = f.dir.filePath("saved.lst");
+        f.dialogs.script = {path, path};
+        f.press("Command4");
+        f.press("Command8");
+        QCOMPARE(shownItemsOf(f.list("List2")), QStringList{});
+        f.press("Command7");
+        QCOMPARE(shownItemsOf(f.list("List2")), startItems);
+    }
+
+    // Through Qt's own event loop: a click waiting in the queue when the load starts is
+    // handled at the load's first yield, long before the load ends.
+    void clickOnAnotherListGetsThroughDuringTheLoad() {
+        WatchedEventLoop events;
+        WindowFixture f(WindowOptions{.yield = &events});
+        QVERIFY(f.show());
+        QStringList lines;
+        for (int k = 0; k < 200; ++k)
+            lines << QString("item %1").arg(k);
+        const QString path = f.dir.filePath("long.lst");
+        writeBytes(path, lines.join("\r\n").toLatin1());
+        f.window.textBox("Text2").setText(path);
+
+        int loadedAtClick = -1;
+        events.afterEachCall = [&] {
+            if (loadedAtClick == -1 && f.list("List3").ListIndex() == 1)
+                loadedAtClick = f.list("List2").ListCount() - int(startItems.size());
+        };
+        QWidget* viewport = f.list("List3").widget()->viewport();
+        const QPoint at = f.itemCentre(f.list("List3"), 1);
+        for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            const Qt::MouseButtons held =
+                type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton;
+            QCoreApplication::postEvent(viewport,
+                                        new QMouseEvent(type, at, viewport->mapToGlobal(at),
+                                                        Qt::LeftButton, held, Qt::NoModifier));
+        }
+        f.press("Command10");
+
+        QCOMPARE(f.list("List2").ListCount(), int(startItems.size()) + 200);
+        QCOMPARE(loadedAtClick, 0);
+        // The click ran its handler too: the pair's other half is current.
+        QCOMPARE(f.list("List3").ListIndex(), 1);
+        QCOMPARE(f.list("List4").ListIndex(), 1);
     }
 };
 
