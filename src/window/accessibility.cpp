@@ -169,7 +169,9 @@ public:
     }
     void setText(QAccessible::Text t, const QString& text) override { qt()->setText(t, text); }
     QRect rect() const override { return qt()->rect(); }
-    QAccessible::Role role() const override { return qt()->role(); }
+    // A list box, whichever item view class the view derives from (Qt calls a plain
+    // QAbstractItemView a table).
+    QAccessible::Role role() const override { return QAccessible::List; }
     QAccessible::State state() const override {
         QAccessible::State state = qt()->state();
         switch (m_list->selectionMode()) {
