@@ -21,9 +21,10 @@ bool isMainWindow(const QWidget* widget) {
     return widget != nullptr && widget->objectName() == WindowDesign::formName();
 }
 
+// Not inside a dialog of the window's: the dialogs are Qt's own.
 bool insideMainWindow(const QWidget* widget) {
-    for (const QWidget* up = widget->parentWidget(); up != nullptr; up = up->parentWidget()) {
-        if (isMainWindow(up))
+    for (const QWidget* up = widget; !up->isWindow(); up = up->parentWidget()) {
+        if (isMainWindow(up->parentWidget()))
             return true;
     }
     return false;

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QListView>
 #include <QStringListModel>
+#include <QTreeView>
 
 using namespace quorvane;
 using namespace quorvane::test;
@@ -233,6 +234,18 @@ private slots:
         QCOMPARE(QAccessible::accessibleInterface(QAccessible::uniqueId(ours)), ours);
         QVERIFY(
             related(ours->relations(QAccessible::Label), QAccessible::Label).contains("Label2"));
+    }
+
+    // The window's dialogs keep Qt's own interfaces: a file dialog's views are what Qt says.
+    void dialogsOfTheWindowAreQtsOwn() {
+        WindowFixture f;
+        QVERIFY(f.show());
+        QWidget dialog(&f.window, Qt::Dialog);
+        QTreeView details(&dialog);
+        QCOMPARE(QAccessible::queryAccessibleInterface(&details)->role(), QAccessible::Tree);
+        QLabel label(QStringLiteral("  caption  "), &dialog);
+        QCOMPARE(QAccessible::queryAccessibleInterface(&label)->text(QAccessible::Name),
+                 QStringLiteral("  caption  "));
     }
 
     // A caption may begin with blanks for its looks; its name does not.
