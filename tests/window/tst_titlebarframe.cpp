@@ -3,6 +3,7 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QFileDialog>
 #include <QFontDatabase>
 #include <QMessageBox>
 #include <QPushButton>
@@ -103,6 +104,21 @@ private slots:
         // The dialog is its own window again, as it was.
         QVERIFY(box.isWindow());
         QVERIFY(!box.isVisible());
+    }
+
+    // A file dialog in the frame is as large as it would be on its own.
+    void aFileDialogInTheFrameKeepsItsSize() {
+        QWidget parent;
+        QFileDialog dialog(&parent);
+        const QSize hint = dialog.sizeHint();
+        QSize shown;
+        QTimer::singleShot(0, this, [&] {
+            shown = dialog.size();
+            dialog.reject();
+        });
+        QCOMPARE(execInFrame(dialog), int(QDialog::Rejected));
+        QVERIFY2(shown.width() >= hint.width() && shown.height() >= hint.height(),
+                 qPrintable(QStringLiteral("%1 x %2").arg(shown.width()).arg(shown.height())));
     }
 
     void theCloseButtonAndTheKeysCloseTheFrame_data() {
