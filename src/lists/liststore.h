@@ -24,6 +24,26 @@ namespace quorvane {
 // Runs are shared: a Snapshot holds a pointer to each run of the list as it was, and the list
 // copies a run before it changes one that a snapshot still holds. Taking a snapshot costs a
 // pointer a run; a later change copies only the runs it touches.
+//
+// What holds of the runs, and why:
+// - A run that became UTF-16 never narrows again, also once the items that needed 16 bits are
+//   removed: finding out would mean reading the whole run at every removal, and a wide run is
+//   only bigger, never wrong. A clear, or a restore of narrow runs, makes it narrow again.
+// - The all-ASCII mark of a run is conservative: set, every character of the run is below
+//   0x80; clear, some may still be (a removal never sets it again, for the same reason). Readers
+//   take its fast paths (letter case, comparisons) only when it is set, so a clear mark costs
+//   speed, never a wrong answer.
+// - Runs are never merged after removals, only dropped once empty: merging would copy runs
+//   that the undo history's snapshots share and move items that no one asked to move. Many
+//   short runs cost only a longer list of runs, searched by halves.
+// - A run that is full when the list goes on to a new one is sealed: it gives back what its
+//   buffers held in reserve for growth, so that ten full lists hold little more than their
+//   texts. A later insert into it grows it again. A run that a snapshot holds is left as it
+//   is, since it cannot change.
+// - Reads are const but not free of writes: at(), text() and the rest remember where the last
+//   read found its row and where each run begins (mutable caches, so that reading row after
+//   row costs no search). Two threads must not read one store at once; a thread that needs
+//   the texts elsewhere takes a snapshot, whose runs nothing changes.
 class ListStore {
     struct Run;
 

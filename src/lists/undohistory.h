@@ -30,8 +30,15 @@ public:
     static constexpr std::size_t DefaultBudget = std::size_t{64} * 1024 * 1024;
 
     // What one action did to one list: its whole state before and after (sharing the runs it
-    // did not change), or, for one item added to a single-selection list, only that item, so
-    // that the history keeps no copy of the run the add changed.
+    // did not change), or, for one item added to a single-selection list, only that item.
+    //
+    // Why a second form: a whole before-state keeps the run the add changed as it was, a copy
+    // of up to MaxRun items, so a hundred adds typed one by one would keep a hundred copies of
+    // the same run, and the budget would go on the adds rather than on the steps that removed
+    // texts. The added item alone costs its text. It is used only where taking the item out
+    // again and adding it again give back exactly the states before and after: the add went
+    // where AddItem would put it, and the list has no selection of several items whose flags
+    // the item would have to carry.
     struct Change {
         ListBox* list;
         ListSnapshot before;

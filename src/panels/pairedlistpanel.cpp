@@ -42,6 +42,11 @@ void PairedListPanel::refreshStatus() {
         u"list1:%1 list2:%2"_s.arg(m_context.List3.ListCount()).arg(m_context.List4.ListCount()));
 }
 
+void PairedListPanel::listsRestored(const std::vector<ListBox*>& lists) {
+    if (holds(lists, m_context.List3) || holds(lists, m_context.List4))
+        refreshStatus();
+}
+
 // With one list full, adding to the other alone would shift every later pair out of step.
 void PairedListPanel::Command11_Click() {
     addPair(m_context.List3, m_context.List4, m_context.Text3.Text(), m_context.Text4.Text());

@@ -24,6 +24,7 @@ public:
     void List4_Click();
     // Label4 shows both counts (also after an undo or redo that puts List3 or List4 back).
     void refreshStatus();
+    void listsRestored(const std::vector<ListBox*>& lists) override;
 
 private:
     struct Context {

@@ -2,7 +2,13 @@
 
 #include "statefolder.h"
 
+#include <algorithm>
+
 namespace quorvane {
+
+bool Panel::holds(const std::vector<ListBox*>& lists, const ListBox& list) {
+    return std::find(lists.begin(), lists.end(), &list) != lists.end();
+}
 
 void Panel::pressOnEnter(TextBox& box, CommandButton& button) {
     connect(&box, &TextBox::KeyPress, &button, [&button](qint16& KeyAscii) {

@@ -17,6 +17,7 @@
 #include <stdexcept>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 namespace quorvane {
 
@@ -34,8 +35,15 @@ struct PanelSetup {
     UserActions& actions;
 };
 
+class ListBox;
+
 class Panel : public QObject {
     Q_OBJECT
+public:
+    // An undo or redo put these lists back as they were: what the panel shows of them (a count)
+    // is brought up to date as its own buttons do.
+    virtual void listsRestored(const std::vector<ListBox*>& lists) { Q_UNUSED(lists); }
+
 protected:
     explicit Panel(const PanelSetup& setup)
         : m_setup(setup) {}
@@ -75,6 +83,9 @@ protected:
     template <class P> void onClick(const QString& button, void (P::*handler)()) {
         on(named<CommandButton>(button), &CommandButton::Click, handler);
     }
+
+    // Whether list is among lists.
+    static bool holds(const std::vector<ListBox*>& lists, const ListBox& list);
 
     // Enter typed into box presses button, as a click on it would.
     void pressOnEnter(TextBox& box, CommandButton& button);

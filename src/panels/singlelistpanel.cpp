@@ -27,6 +27,11 @@ void SingleListPanel::refreshCount() {
     m_context.Label1.setCaption(QString::number(m_context.list1.ListCount()));
 }
 
+void SingleListPanel::listsRestored(const std::vector<ListBox*>& lists) {
+    if (holds(lists, m_context.list1))
+        refreshCount();
+}
+
 void SingleListPanel::Command1_Click() {
     m_context.list1.Clear();
     refreshCount();

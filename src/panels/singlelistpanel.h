@@ -21,6 +21,7 @@ public:
     void Text1_KeyPress(qint16& KeyAscii);
     // Label1 shows list1's count (also after an undo or redo that puts list1 back).
     void refreshCount();
+    void listsRestored(const std::vector<ListBox*>& lists) override;
 
 private:
     void addTypedText();

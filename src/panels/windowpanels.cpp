@@ -11,4 +11,10 @@ WindowPanels::WindowPanels(const Form& window, const Services& services)
     , m_window(m_setup)
     , m_side(m_setup) {}
 
+void WindowPanels::listsRestored(const std::vector<ListBox*>& lists) {
+    for (Panel* panel : std::initializer_list<Panel*>{&m_singleList, &m_saveLoad, &m_pairedList,
+                                                      &m_listToList, &m_window, &m_side})
+        panel->listsRestored(lists);
+}
+
 } // namespace quorvane

@@ -20,6 +20,8 @@ public:
     WindowPanels& operator=(const WindowPanels&) = delete;
 
     UserActions& actions() { return m_actions; }
+    // Each panel brings up to date what it shows of the lists an undo or redo put back.
+    void listsRestored(const std::vector<ListBox*>& lists);
 
     SingleListPanel& singleList() { return m_singleList; }
     SaveLoadPanel& saveLoad() { return m_saveLoad; }

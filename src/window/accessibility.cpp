@@ -1,84 +1,157 @@
 #include "accessibility.h"
 
-#include "frmmain.h"
+#include "framebox.h"
+#include "windowdesign.h"
 
+#include <algorithm>
 #include <QAbstractItemView>
 #include <QAccessible>
 #include <QAccessibleWidget>
-#include <QGroupBox>
 #include <QLabel>
 #include <QPointer>
+#include <tuple>
 
 namespace quorvane {
 
 namespace {
 
-// Which lists each label speaks of: the captions above the lists of "function set 3" name
-// them, and the count labels count them.
-struct LabelledLists {
-    const char* label;
-    QStringList lists;
-};
-const QList<LabelledLists>& labelTable() {
-    static const QList<LabelledLists> table = {
-        {"Label1", {QStringLiteral("list1")}},                         // the count of list1
-        {"Label2", {QStringLiteral("List3")}},                         // "listbox one:"
-        {"Label3", {QStringLiteral("List4")}},                         // "listbox two:"
-        {"Label4", {QStringLiteral("List3"), QStringLiteral("List4")}} // both lists' counts
-    };
-    return table;
+using Relations = QList<QPair<QAccessibleInterface*, QAccessible::Relation>>;
+
+bool isMainWindow(const QWidget* widget) {
+    return widget != nullptr && widget->objectName() == WindowDesign::formName();
 }
 
-enum class Kind { Label, List };
+// Not inside a dialog of the window's: the dialogs are Qt's own.
+bool insideMainWindow(const QWidget* widget) {
+    for (const QWidget* up = widget; !up->isWindow(); up = up->parentWidget()) {
+        if (isMainWindow(up->parentWidget()))
+            return true;
+    }
+    return false;
+}
 
-// Qt's own interface of a label or list with relations, states and names added. Qt's classes
-// for them are not public, so Qt's interface is made by asking Qt for it while this factory
-// stands aside, and everything else is passed on to it. Qt keeps that interface in its cache
-// under the same object; this one, made last, is the one Qt finds, and it deletes Qt's with
-// itself.
-class ExtendedInterface final : public QAccessibleInterface {
+QAccessibleInterface* interfaceOf(const QWidget* top, const QString& name) {
+    auto* widget = top->findChild<QWidget*>(name);
+    return widget != nullptr ? QAccessible::queryAccessibleInterface(widget) : nullptr;
+}
+
+// A container whose children are read in screen order rather than Qt's child order, which is
+// the order of creation and stacking (the window creates its panels right to left, and draws
+// each label beneath the controls of its frame).
+class OrderedContainer : public QAccessibleWidget {
 public:
-    ExtendedInterface(QWidget* widget, QAccessibleInterface* qtInterface, Kind kind)
-        : m_widget(widget)
-        , m_qtId(QAccessible::uniqueId(qtInterface))
-        , m_kind(kind) {}
-    ~ExtendedInterface() override {
+    using QAccessibleWidget::QAccessibleWidget;
+
+    int childCount() const override { return static_cast<int>(readingOrder(widget()).size()); }
+    QAccessibleInterface* child(int index) const override {
+        const QList<QWidget*> children = readingOrder(widget());
+        return index >= 0 && index < children.size()
+                   ? QAccessible::queryAccessibleInterface(children.at(index))
+                   : nullptr;
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override {
+        if (child == nullptr)
+            return -1;
+        return static_cast<int>(readingOrder(widget()).indexOf(child->object()));
+    }
+};
+
+// The main window: a frame, named by its title, where Qt calls a plain top-level widget a
+// client area ("filler"). Inside the frame of the program's own title bar, the frame is the
+// window.
+class WindowInterface final : public OrderedContainer {
+public:
+    explicit WindowInterface(QWidget* window)
+        : OrderedContainer(window, QAccessible::Window) {}
+    QAccessible::Role role() const override {
+        return widget()->isWindow() ? QAccessible::Window : QAccessible::Client;
+    }
+};
+
+// A panel's frame: a group named by its caption that labels each control in it, as Qt's group
+// box is.
+class PanelInterface final : public OrderedContainer {
+public:
+    explicit PanelInterface(FrameBox* frame)
+        : OrderedContainer(frame, QAccessible::Grouping) {}
+
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Name && widget()->accessibleName().isEmpty())
+            return static_cast<const FrameBox*>(widget())->title().trimmed();
+        return QAccessibleWidget::text(t);
+    }
+    Relations relations(QAccessible::Relation match) const override {
+        Relations relations = QAccessibleWidget::relations(match);
+        if (match & QAccessible::Labelled) {
+            for (QWidget* child : readingOrder(widget()))
+                relations.append(
+                    {QAccessible::queryAccessibleInterface(child), QAccessible::Labelled});
+        }
+        return relations;
+    }
+};
+
+// A label: a static text named by its caption without the blanks at its ends, a label for the
+// lists its row of the table names. (Qt's buddy would say it of one list, and Qt's label names
+// itself by its caption as it stands.)
+class LabelInterface final : public QAccessibleWidget {
+public:
+    explicit LabelInterface(QLabel* label)
+        : QAccessibleWidget(label, QAccessible::StaticText) {}
+
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Name && widget()->accessibleName().isEmpty())
+            return static_cast<const QLabel*>(widget())->text().trimmed();
+        return QAccessibleWidget::text(t);
+    }
+    Relations relations(QAccessible::Relation match) const override {
+        Relations relations = QAccessibleWidget::relations(match);
+        const ControlDesign* design = WindowDesign::find(widget()->objectName());
+        if ((match & QAccessible::Labelled) && design != nullptr) {
+            for (const QString& list : design->labelFor) {
+                if (QAccessibleInterface* iface = interfaceOf(widget()->window(), list))
+                    relations.append({iface, QAccessible::Labelled});
+            }
+        }
+        return relations;
+    }
+};
+
+// What Qt keeps private, and this relies on (checked on Qt 6.4.2; tst_accessibility fails if
+// Qt changes it):
+// - Qt's interface of a list view (not public) tells no labels at all, neither buddies nor its
+//   frame, and no multi-selectable state. A list's interface is therefore Qt's own, asked for
+//   while the factory stands aside and passed on to, with those added.
+// - Qt asks the factory installed last first, so that ours is asked before Qt's own.
+// - Qt then keeps both interfaces in its cache under the list (a debug build of Qt asserts
+//   against that; Debian's is a release build): the later one, ours, is the one it finds, and
+//   ours deletes Qt's with itself.
+class ListInterface final : public QAccessibleInterface {
+public:
+    ListInterface(QAbstractItemView* list, QAccessibleInterface* qtInterface)
+        : m_list(list)
+        , m_qtId(QAccessible::uniqueId(qtInterface)) {}
+    ~ListInterface() override {
         if (QAccessible::accessibleInterface(m_qtId) != nullptr)
             QAccessible::deleteAccessibleInterface(m_qtId);
     }
 
-    bool isValid() const override {
-        return !m_widget.isNull() && qt() != nullptr && qt()->isValid();
-    }
-    QObject* object() const override { return m_widget; }
+    bool isValid() const override { return !m_list.isNull() && qt() != nullptr && qt()->isValid(); }
+    QObject* object() const override { return m_list; }
     QWindow* window() const override { return qt()->window(); }
 
-    QList<QPair<QAccessibleInterface*, QAccessible::Relation>>
-    relations(QAccessible::Relation match) const override {
-        auto relations = qt()->relations(match);
-        const QWidget* top = m_widget->window();
-        const auto add = [&](const QStringList& names, QAccessible::Relation relation) {
-            if (!(match & relation))
-                return;
-            for (const QString& name : names) {
-                auto* other = top->findChild<QWidget*>(name);
-                QAccessibleInterface* iface =
-                    other != nullptr ? QAccessible::queryAccessibleInterface(other) : nullptr;
-                if (iface != nullptr)
-                    relations.append({iface, relation});
-            }
-        };
-        if (m_kind == Kind::Label) {
-            // Each list this label names or counts is labelled by it.
-            add(listsLabelledBy(m_widget->objectName()), QAccessible::Labelled);
-        } else {
-            add(labelsOfList(m_widget->objectName()), QAccessible::Label);
-            // As Qt says of every other control in a captioned frame.
-            auto* frame = qobject_cast<QGroupBox*>(m_widget->parentWidget());
-            if (frame != nullptr && !frame->title().isEmpty() && (match & QAccessible::Label))
-                relations.append(
-                    {QAccessible::queryAccessibleInterface(frame), QAccessible::Label});
+    Relations relations(QAccessible::Relation match) const override {
+        Relations relations = qt()->relations(match);
+        if (!(match & QAccessible::Label))
+            return relations;
+        for (const QString& label : WindowDesign::labelsOf(m_list->objectName())) {
+            if (QAccessibleInterface* iface = interfaceOf(m_list->window(), label))
+                relations.append({iface, QAccessible::Label});
         }
+        // As Qt says of every other control in a captioned frame.
+        auto* frame = qobject_cast<FrameBox*>(m_list->parentWidget());
+        if (frame != nullptr && !frame->title().isEmpty())
+            relations.append({QAccessible::queryAccessibleInterface(frame), QAccessible::Label});
         return relations;
     }
 
@@ -97,22 +170,22 @@ public:
     }
     void setText(QAccessible::Text t, const QString& text) override { qt()->setText(t, text); }
     QRect rect() const override { return qt()->rect(); }
-    QAccessible::Role role() const override { return qt()->role(); }
+    // A list box, whichever item view class the view derives from (Qt calls a plain
+    // QAbstractItemView a table).
+    QAccessible::Role role() const override { return QAccessible::List; }
     QAccessible::State state() const override {
         QAccessible::State state = qt()->state();
-        if (auto* view = qobject_cast<const QAbstractItemView*>(m_widget.data())) {
-            switch (view->selectionMode()) {
-            case QAbstractItemView::ExtendedSelection:
-            case QAbstractItemView::ContiguousSelection:
-                state.extSelectable = true;
-                state.multiSelectable = true;
-                break;
-            case QAbstractItemView::MultiSelection:
-                state.multiSelectable = true;
-                break;
-            default:
-                break;
-            }
+        switch (m_list->selectionMode()) {
+        case QAbstractItemView::ExtendedSelection:
+        case QAbstractItemView::ContiguousSelection:
+            state.extSelectable = true;
+            state.multiSelectable = true;
+            break;
+        case QAbstractItemView::MultiSelection:
+            state.multiSelectable = true;
+            break;
+        default:
+            break;
         }
         return state;
     }
@@ -125,32 +198,11 @@ public:
 private:
     QAccessibleInterface* qt() const { return QAccessible::accessibleInterface(m_qtId); }
 
-    QPointer<QWidget> m_widget;
+    QPointer<QAbstractItemView> m_list;
     QAccessible::Id m_qtId;
-    Kind m_kind;
-};
-
-// The main window: a frame, named by its title, where Qt calls a plain top-level widget a
-// client area ("filler").
-class WindowInterface final : public QAccessibleWidget {
-public:
-    explicit WindowInterface(QWidget* window)
-        : QAccessibleWidget(window, QAccessible::Window) {}
-    // Inside the frame of the program's own title bar, the frame is the window.
-    QAccessible::Role role() const override {
-        return widget()->isWindow() ? QAccessible::Window : QAccessible::Client;
-    }
 };
 
 bool standingAside = false;
-
-bool insideMainWindow(const QWidget* widget) {
-    for (const QWidget* up = widget->parentWidget(); up != nullptr; up = up->parentWidget()) {
-        if (qobject_cast<const frmmain*>(up) != nullptr)
-            return true;
-    }
-    return false;
-}
 
 QAccessibleInterface* factory(const QString& className, QObject* object) {
     if (standingAside || object == nullptr || !object->isWidgetType())
@@ -160,44 +212,49 @@ QAccessibleInterface* factory(const QString& className, QObject* object) {
         return nullptr;
     auto* widget = static_cast<QWidget*>(object);
     // The main window, or the frame of the program's own title bar that holds it.
-    if (widget->isWindow() &&
-        (qobject_cast<frmmain*>(widget) != nullptr ||
-         widget->findChild<frmmain*>(QString(), Qt::FindDirectChildrenOnly) != nullptr))
+    if (isMainWindow(widget) ||
+        (widget->isWindow() && isMainWindow(widget->findChild<QWidget*>(
+                                   WindowDesign::formName(), Qt::FindDirectChildrenOnly))))
         return new WindowInterface(widget);
     if (!insideMainWindow(widget))
         return nullptr;
-    Kind kind;
-    if (qobject_cast<QLabel*>(widget) != nullptr)
-        kind = Kind::Label;
-    else if (qobject_cast<QAbstractItemView*>(widget) != nullptr)
-        kind = Kind::List;
-    else
+    if (auto* frame = qobject_cast<FrameBox*>(widget))
+        return new PanelInterface(frame);
+    if (auto* label = qobject_cast<QLabel*>(widget))
+        return new LabelInterface(label);
+    auto* list = qobject_cast<QAbstractItemView*>(widget);
+    if (list == nullptr)
         return nullptr;
     standingAside = true;
     QAccessibleInterface* qtInterface = QAccessible::queryAccessibleInterface(object);
     standingAside = false;
     if (qtInterface == nullptr)
         return nullptr;
-    return new ExtendedInterface(widget, qtInterface, kind);
+    return new ListInterface(list, qtInterface);
 }
 
 } // namespace
 
-QStringList listsLabelledBy(const QString& label) {
-    for (const LabelledLists& entry : labelTable()) {
-        if (label == QLatin1String(entry.label))
-            return entry.lists;
+QList<QWidget*> readingOrder(const QWidget* container) {
+    QList<QWidget*> children;
+    for (QObject* object : container->children()) {
+        auto* child = qobject_cast<QWidget*>(object);
+        if (child != nullptr && !child->isWindow() &&
+            qobject_cast<DecorativeBox*>(child) == nullptr)
+            children << child;
     }
-    return {};
-}
-
-QStringList labelsOfList(const QString& list) {
-    QStringList labels;
-    for (const LabelledLists& entry : labelTable()) {
-        if (entry.lists.contains(list))
-            labels << QString::fromLatin1(entry.label);
-    }
-    return labels;
+    const bool byColumns = isMainWindow(container);
+    std::stable_sort(children.begin(), children.end(), [byColumns](QWidget* a, QWidget* b) {
+        const QRect p = a->geometry();
+        const QRect q = b->geometry();
+        // Where a label and a control begin at one place, the taller one is read last.
+        if (byColumns)
+            return std::tuple(p.left(), p.top(), p.height()) <
+                   std::tuple(q.left(), q.top(), q.height());
+        return std::tuple(p.top(), p.left(), p.height()) <
+               std::tuple(q.top(), q.left(), q.height());
+    });
+    return children;
 }
 
 void installAccessibility() {

@@ -83,29 +83,17 @@ frmmain::frmmain(const Services& services, QWidget* parent)
     createHistory();
 }
 
-// Every list of the window; after an undo or redo the labels that count the lists it put back
-// are refreshed by their panels.
+// Every list of the window; after an undo or redo the panels refresh what shows the lists it
+// put back.
 void frmmain::createHistory() {
-    using namespace Qt::StringLiterals;
     std::vector<ListBox*> lists;
     for (Control* control : m_controls) {
         if (auto* list = control->as<ListBox>())
             lists.push_back(list);
     }
-    const ListBox* list1 = &listBox(u"list1"_s);
-    const ListBox* list3 = &listBox(u"List3"_s);
-    const ListBox* list4 = &listBox(u"List4"_s);
     m_history = std::make_unique<WindowHistory>(
         *this, m_panels->actions(), std::move(lists),
-        [=, this](const std::vector<ListBox*>& restored) {
-            const auto has = [&](const ListBox* list) {
-                return std::find(restored.begin(), restored.end(), list) != restored.end();
-            };
-            if (has(list1))
-                m_panels->singleList().refreshCount();
-            if (has(list3) || has(list4))
-                m_panels->pairedList().refreshStatus();
-        });
+        [this](const std::vector<ListBox*>& restored) { m_panels->listsRestored(restored); });
 }
 
 frmmain::~frmmain() = default;

@@ -1,5 +1,10 @@
 #include "titlebarframe.h"
 
+#include "serverdecorations.h"
+
+#include <QCloseEvent>
+#include <QDialog>
+#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
@@ -18,6 +23,11 @@ public:
         : QWidget(&frame) {
         setAutoFillBackground(true);
         setBackgroundRole(QPalette::Button);
+        // As the desktop titles its windows, not in the program's font; every property set,
+        // as a font without any is the parent's.
+        QFont title = QFontDatabase::systemFont(QFontDatabase::TitleFont);
+        title.setResolveMask(QFont::AllPropertiesResolved);
+        setFont(title);
     }
 
 protected:
@@ -43,8 +53,11 @@ protected:
 } // namespace
 
 TitleBarFrame::TitleBarFrame(QWidget& client)
-    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint)
-    , m_client(client) {
+    : QWidget(client.parentWidget() != nullptr ? client.parentWidget()->window() : nullptr,
+              Qt::Window | Qt::FramelessWindowHint)
+    , m_client(client)
+    , m_clientParent(client.parentWidget())
+    , m_clientFlags(client.windowFlags()) {
     setWindowTitle(client.windowTitle());
     connect(&client, &QWidget::windowTitleChanged, this, &QWidget::setWindowTitle);
     m_bar = new TitleBar(*this);
@@ -57,31 +70,71 @@ TitleBarFrame::TitleBarFrame(QWidget& client)
     connect(close, &QToolButton::clicked, this, &QWidget::close);
     m_close = close;
 
-    const int bar = titleBarHeight();
     // Where the window starts once it is active; moving it into the frame forgets that.
     QWidget* start = client.focusWidget();
     client.setParent(this, Qt::Widget);
     if (start != nullptr)
         start->setFocus(Qt::OtherFocusReason);
-    client.move(0, bar);
-    m_bar->setGeometry(0, 0, client.width(), bar);
-    close->setGeometry(client.width() - bar, 0, bar, bar);
-    setFixedSize(client.width(), bar + client.height());
+    fitClient();
+    // A dialog finds its size as it shows.
+    client.installEventFilter(this);
 }
 
 TitleBarFrame::~TitleBarFrame() {
+    m_client.removeEventFilter(this);
     m_client.hide();
-    m_client.setParent(nullptr);
+    m_client.setParent(m_clientParent, m_clientFlags);
 }
 
 int TitleBarFrame::titleBarHeight() const {
-    return qMax(24, fontMetrics().height() + 10);
+    return qMax(24, m_bar->fontMetrics().height() + 10);
+}
+
+void TitleBarFrame::fitClient() {
+    const int bar = titleBarHeight();
+    m_client.move(0, bar);
+    m_bar->setGeometry(0, 0, m_client.width(), bar);
+    m_close->setGeometry(m_client.width() - bar, 0, bar, bar);
+    setFixedSize(m_client.width(), bar + m_client.height());
+}
+
+bool TitleBarFrame::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == &m_client && event->type() == QEvent::Resize)
+        fitClient();
+    return QWidget::eventFilter(watched, event);
+}
+
+// A dialog's close button answers as Qt's title bar would: the dialog is rejected, and the
+// frame goes with it.
+void TitleBarFrame::closeEvent(QCloseEvent* event) {
+    if (auto* dialog = qobject_cast<QDialog*>(&m_client)) {
+        event->ignore();
+        dialog->reject();
+        return;
+    }
+    QWidget::closeEvent(event);
+}
+
+bool drawsOwnTitleBars() {
+    return QGuiApplication::platformName().startsWith(QLatin1String("wayland")) &&
+           !compositorDrawsTitleBars();
 }
 
 std::unique_ptr<TitleBarFrame> titleBarFrameWhereNeeded(QWidget& window) {
-    if (!QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+    if (!drawsOwnTitleBars())
         return nullptr;
     return std::make_unique<TitleBarFrame>(window);
+}
+
+int execDialog(QDialog& dialog) {
+    return drawsOwnTitleBars() ? execInFrame(dialog) : dialog.exec();
+}
+
+int execInFrame(QDialog& dialog) {
+    TitleBarFrame frame(dialog);
+    frame.setWindowModality(Qt::ApplicationModal);
+    frame.show();
+    return dialog.exec();
 }
 
 } // namespace quorvane

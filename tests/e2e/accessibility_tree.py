@@ -6,10 +6,12 @@ and reads the tree: the window is a frame named by its title; the frames are pan
 lists, the buttons push buttons, the text boxes texts and the labels labels; every label that
 names or counts lists is a label for them and they are labelled by it; only the top list of
 "function set 4" is multi-selectable, and its selection can be read and made through its
-table; no name begins or ends with blanks. Run inside a session bus of its own
+table; no name begins or ends with blanks; the panels are read column by column, top to
+bottom in each, and each panel's children line by line, left to right, as Tab walks them; the
+roles are those of the window's table. Run inside a session bus of its own
 (accessibility_tree.sh).
 
-Usage: accessibility_tree.py PATH_TO_QUORVANE
+Usage: accessibility_tree.py PATH_TO_QUORVANE WINDOW_LAYOUT
 """
 
 import os
@@ -36,7 +38,23 @@ def wait_for(what, probe):
     raise Failure("timed out waiting for " + what)
 
 
-def main(program):
+# The role a screen reader hears for each kind of control of the window's layout file; the
+# decorative boxes and the file dialog component are not shown.
+ROLES = {"Frame": "panel", "ListBox": "list", "CommandButton": "push button", "TextBox": "text",
+         "Label": "label"}
+
+
+def expected_roles(layout):
+    counts = {}
+    for line in open(layout):
+        fields = line.split()
+        if line.startswith("#") or len(fields) < 2 or fields[1] not in ROLES:
+            continue
+        counts[ROLES[fields[1]]] = counts.get(ROLES[fields[1]], 0) + 1
+    return counts
+
+
+def main(program, layout):
     work = tempfile.mkdtemp(prefix="quorvane-atspi.")
     processes = []
     try:
@@ -77,9 +95,9 @@ def main(program):
                 break
             time.sleep(0.2)
         wait_for("the main window", lambda: search("^Quorvane - "))
-        check_tree()
-        print("PASS: frame, roles, label relations, multi-selectable list and its selection,"
-              " names without blanks at their ends")
+        check_tree(expected_roles(layout))
+        print("PASS: frame, roles, screen order, label relations, multi-selectable list and its"
+              " selection, names without blanks at their ends")
         return 0
     except Failure as failure:
         print("FAIL:", failure, file=sys.stderr)
@@ -98,7 +116,7 @@ def main(program):
         shutil.rmtree(work, ignore_errors=True)
 
 
-def check_tree():
+def check_tree(expected):
     import pyatspi  # after DISPLAY is set: it finds the bus through the display
 
     def application():
@@ -143,9 +161,27 @@ def check_tree():
     counts = {}
     for node in nodes:
         counts[node.getRoleName()] = counts.get(node.getRoleName(), 0) + 1
-    expected = {"panel": 9, "list": 10, "push button": 23, "text": 5, "label": 6}
     if counts != expected:
         raise Failure("roles below the window: %s, expected %s" % (counts, expected))
+
+    def place(node):
+        box = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        return box.x, box.y, box.height
+
+    def check_order(parent, key, how):
+        children = [parent.getChildAtIndex(k) for k in range(parent.childCount)]
+        places = [key(place(child)) for child in children]
+        if places != sorted(places):
+            raise Failure("the children of %r are not read %s: %s" % (
+                parent.name, how, [(c.name, place(c)) for c in children]))
+
+    check_order(window, lambda p: (p[0], p[1], p[2]), "column by column, top to bottom")
+    panels = [n for n in nodes if n.getRole() == pyatspi.ROLE_PANEL]
+    for panel in panels:
+        check_order(panel, lambda p: (p[1], p[0], p[2]), "line by line, left to right")
+    first = window.getChildAtIndex(0).name
+    if first != "function set 1 (misc)":
+        raise Failure("the window's first child is %r, not function set 1" % first)
 
     def targets(node, relation):
         names = []
@@ -192,4 +228,4 @@ def check_tree():
 
 
 if __name__ == "__main__":
-    sys.exit(main(os.path.realpath(sys.argv[1])))
+    sys.exit(main(os.path.realpath(sys.argv[1]), os.path.realpath(sys.argv[2])))

@@ -3,7 +3,8 @@
 
 The program talks to Weston through a small relay that reads what it asks for: the greeting and
 then the main window must come up as toplevels of their own (title, size limits, a buffer shown
-after the compositor's configure), the main window with its fixed size as its smallest and
+after the compositor's configure), both fixed in size in the program's own frame (Weston leaves
+title bars to its clients), the main window with its fixed size as its smallest and
 largest size (its client area and the program's own title bar) and the desktop entry's name as
 its app id. A headless Weston has no keyboard or mouse, so the relay answers each window with
 the compositor's close event, as a title bar's close button would: the greeting must go, the
@@ -286,6 +287,10 @@ def main():
                     toplevel_id, toplevel = client.find(lambda t: t == "Quorvane")
                     if toplevel is not None and toplevel.shown:
                         greeting = toplevel
+                        # In the program's own frame, as the main window: fixed in size.
+                        if toplevel.min_size is None or toplevel.min_size != toplevel.max_size:
+                            raise Failure("the greeting may be sized from %s to %s"
+                                          % (toplevel.min_size, toplevel.max_size))
                         connection.close_toplevel(toplevel_id)
                         steps.pop(0)
                 elif step == "greeting closed":

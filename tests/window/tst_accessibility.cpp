@@ -4,7 +4,11 @@
 #include <QAccessible>
 #include <QAccessibleTableInterface>
 #include <QApplication>
+#include <QGroupBox>
 #include <QLabel>
+#include <QListView>
+#include <QStringListModel>
+#include <QTreeView>
 
 using namespace quorvane;
 using namespace quorvane::test;
@@ -25,6 +29,26 @@ QStringList related(const Relations& relations, QAccessible::Relation kind) {
         if (relation == kind && iface != nullptr && iface->object() != nullptr)
             names << iface->object()->objectName();
     }
+    return names;
+}
+
+// Every node below root in the order a screen reader reads them, depth first; a list's
+// items are its user's texts and are left out.
+QList<QAccessibleInterface*> readingOrder(QAccessibleInterface* root) {
+    QList<QAccessibleInterface*> nodes;
+    for (int k = 0; k < root->childCount(); ++k) {
+        QAccessibleInterface* child = root->child(k);
+        nodes << child;
+        if (child->role() != QAccessible::List)
+            nodes << readingOrder(child);
+    }
+    return nodes;
+}
+
+QStringList names(const QList<QAccessibleInterface*>& nodes) {
+    QStringList names;
+    for (QAccessibleInterface* node : nodes)
+        names << node->object()->objectName();
     return names;
 }
 
@@ -52,13 +76,12 @@ private slots:
     void labelsAreTiedToTheListsTheySpeakOf_data() {
         QTest::addColumn<QString>("label");
         QTest::addColumn<QStringList>("lists");
-        QTest::newRow("Label1 counts list1") << "Label1" << QStringList{"list1"};
-        QTest::newRow("Label2, \"listbox one:\", names List3") << "Label2" << QStringList{"List3"};
-        QTest::newRow("Label3, \"listbox two:\", names List4") << "Label3" << QStringList{"List4"};
-        QTest::newRow("Label4 counts List3 and List4") << "Label4" << QStringList{"List3", "List4"};
-        QTest::newRow("Label5 speaks of no list alone") << "Label5" << QStringList{};
-        QTest::newRow("Label7 neither") << "Label7" << QStringList{};
+        for (const ControlDesign& design : WindowDesign::controls()) {
+            if (design.kind == ControlDesign::Kind::Label)
+                QTest::newRow(qPrintable(design.name)) << design.name << design.labelFor;
+        }
     }
+
     void labelsAreTiedToTheListsTheySpeakOf() {
         QFETCH(QString, label);
         QFETCH(QStringList, lists);
@@ -143,6 +166,86 @@ private slots:
         QCOMPARE(table->selectedRowCount(), 2);
         // Its items still know it as their parent.
         QCOMPARE(list5->child(0)->parent(), list5);
+    }
+
+    // A screen reader reads the window as Tab walks it: the panels column by column, each
+    // panel's controls line by line; the labels where they stand among them.
+    void theWindowIsReadInScreenOrder() {
+        WindowFixture f;
+        QVERIFY(f.show());
+        const QStringList read =
+            names(readingOrder(QAccessible::queryAccessibleInterface(&f.window)));
+        QStringList reachable;
+        for (const QString& name : read) {
+            const ControlDesign* design = WindowDesign::find(name);
+            if (design != nullptr && design->tabOrder > 0)
+                reachable << name;
+        }
+        QStringList tab;
+        for (const ControlDesign* design : WindowDesign::tabOrder())
+            tab << design->name;
+        QCOMPARE(reachable, tab);
+        // Every control of the table but its decorative boxes is read, once.
+        QStringList shown;
+        for (const ControlDesign& design : WindowDesign::controls()) {
+            if (design.kind != ControlDesign::Kind::Box &&
+                design.kind != ControlDesign::Kind::CommonDialog)
+                shown << design.name;
+        }
+        QStringList sorted = read;
+        sorted.sort();
+        shown.sort();
+        QCOMPARE(sorted, shown);
+        // A panel's caption labels come before the lists they name, its count after them.
+        const auto before = [&](const char* a, const char* b) {
+            return read.indexOf(QString::fromLatin1(a)) < read.indexOf(QString::fromLatin1(b));
+        };
+        QVERIFY(before("Frame1", "Frame4"));
+        QVERIFY(before("frame7", "Frame2")); // the left column before the middle one
+        QVERIFY(before("Label1", "list1"));
+        QVERIFY(before("Label2", "List3"));
+        QVERIFY(before("List4", "Label4"));
+    }
+
+    // What the interfaces here rely on that Qt keeps private, checked on Qt 6.4.2: if one of
+    // these fails, Qt has changed, and src/window/accessibility.cpp's list interface must be
+    // looked at again (it may no longer be needed).
+    void qtsOwnListInterfaceIsAsReliedOn() {
+        QWidget plain;
+        QGroupBox frame(QStringLiteral("frame"), &plain);
+        auto* list = new QListView(&frame);
+        QStringListModel model({QStringLiteral("a")});
+        list->setModel(&model);
+        list->setSelectionMode(QAbstractItemView::ExtendedSelection);
+        auto* label = new QLabel(QStringLiteral("label"), &frame);
+        label->setBuddy(list);
+        QAccessibleInterface* qtList = QAccessible::queryAccessibleInterface(list);
+        QVERIFY(qtList != nullptr);
+        QVERIFY2(
+            related(qtList->relations(QAccessible::AllRelations), QAccessible::Label).isEmpty(),
+            "Qt's list interface now tells its labels");
+        QVERIFY2(!qtList->state().multiSelectable, "Qt's list interface now tells multi-selection");
+
+        // Ours is asked before Qt's own and is the one Qt keeps finding under the list.
+        WindowFixture f;
+        QVERIFY(f.show());
+        QAccessibleInterface* ours = node(f.window, "List3");
+        QCOMPARE(node(f.window, "List3"), ours);
+        QCOMPARE(QAccessible::accessibleInterface(QAccessible::uniqueId(ours)), ours);
+        QVERIFY(
+            related(ours->relations(QAccessible::Label), QAccessible::Label).contains("Label2"));
+    }
+
+    // The window's dialogs keep Qt's own interfaces: a file dialog's views are what Qt says.
+    void dialogsOfTheWindowAreQtsOwn() {
+        WindowFixture f;
+        QVERIFY(f.show());
+        QWidget dialog(&f.window, Qt::Dialog);
+        QTreeView details(&dialog);
+        QCOMPARE(QAccessible::queryAccessibleInterface(&details)->role(), QAccessible::Tree);
+        QLabel label(QStringLiteral("  caption  "), &dialog);
+        QCOMPARE(QAccessible::queryAccessibleInterface(&label)->text(QAccessible::Name),
+                 QStringLiteral("  caption  "));
     }
 
     // A caption may begin with blanks for its looks; its name does not.

@@ -1,4 +1,5 @@
 #include "keyboard.h"
+#include "windowdesign.h"
 #include "windowfixture.h"
 
 #include <QApplication>
@@ -75,8 +76,12 @@ private slots:
     void everyButtonOfTheWindowPressesOnEnter() {
         WindowFixture f;
         QVERIFY(f.show());
-        const QList<QPushButton*> buttons = f.window.findChildren<QPushButton*>();
-        QCOMPARE(buttons.size(), 23);
+        QList<QPushButton*> buttons;
+        for (const ControlDesign& design : WindowDesign::controls()) {
+            if (design.kind == ControlDesign::Kind::CommandButton)
+                buttons << &f.window.button(design.name);
+        }
+        QCOMPARE(f.window.findChildren<QPushButton*>().size(), buttons.size());
         for (QPushButton* button : buttons) {
             QSignalSpy clicked(button, &QPushButton::clicked);
             QTest::keyClick(button, Qt::Key_Return);

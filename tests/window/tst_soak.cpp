@@ -15,6 +15,7 @@
 #include "listtolistpanel.h"
 #include "pairedlistfile.h"
 #include "soakwatchdog.h"
+#include "windowdesign.h"
 #include "windowfixture.h"
 #include "windowhistory.h"
 #include "windowstate.h"
@@ -577,29 +578,23 @@ private:
     };
     using PressCheck = void (Soak::*)(const Press&);
 
-    // Every button of the window, keyed by its name, with what pressing it must do (nothing
-    // checked where the list-file actions and the round trips cover it). Those that empty a
-    // list are pressed less often, so that lists grow between clears.
+    // A button of the window with what pressing it must do (nothing checked where the
+    // list-file actions and the round trips cover it).
     struct Button {
         QString name;
         bool clears = false;
         PressCheck check = nullptr;
     };
-    static const QList<Button>& buttons() {
-        static const QList<Button> all{
+    // What the soak knows of a button beyond pressing it: whether it empties lists (pressed
+    // less often, so the lists grow) and what to check after it.
+    static const QList<Button>& knownButtons() {
+        static const QList<Button> known{
             {"Command1", true, &Soak::afterClearList},
             {"Command2", false, &Soak::afterRemoveSelected},
             {"Command3", false, &Soak::afterCopyToClipboard},
-            {"Command4"},
             {"Command5", false, &Soak::afterKillDuplicates},
             {"Command6", false, &Soak::afterAdd},
-            {"Command7"},
             {"Command8", true},
-            {"Command9"},
-            {"Command10"},
-            {"Command11"},
-            {"Command12"},
-            {"Command13"},
             {"Command14", true},
             {"Command15", true},
             {"Command16", false, &Soak::afterSearch},
@@ -611,8 +606,39 @@ private:
             {"Command22", false, &Soak::afterFillList9},
             {"Command23", false, &Soak::afterFillList10},
         };
+        return known;
+    }
+
+public:
+    // Every button of the window's table, with what the soak knows of it.
+    static const QList<Button>& buttons() {
+        static const QList<Button> all = [] {
+            QList<Button> all;
+            for (const ControlDesign& design : WindowDesign::controls()) {
+                if (design.kind != ControlDesign::Kind::CommandButton)
+                    continue;
+                const auto known =
+                    std::find_if(knownButtons().begin(), knownButtons().end(),
+                                 [&](const Button& button) { return button.name == design.name; });
+                all << (known != knownButtons().end() ? *known : Button{design.name});
+            }
+            return all;
+        }();
         return all;
     }
+    // The buttons the soak knows more of that the table lacks: none, unless one was renamed
+    // or removed without the soak.
+    static QStringList unknownButtons() {
+        QStringList unknown;
+        for (const Button& button : knownButtons()) {
+            const ControlDesign* design = WindowDesign::find(button.name);
+            if (design == nullptr || design->kind != ControlDesign::Kind::CommandButton)
+                unknown << button.name;
+        }
+        return unknown;
+    }
+
+private:
     const Button& pickButton() {
         for (;;) {
             const Button& button = pickOf(buttons());
@@ -1397,6 +1423,20 @@ public:
     }
 
 private slots:
+    // The soak presses every button of the window's table, and checks after each one it knows.
+    void theSoakPressesEveryButtonOfTheTable() {
+        QCOMPARE(Soak::unknownButtons(), QStringList{});
+        QStringList pressed;
+        for (const auto& button : Soak::buttons())
+            pressed << button.name;
+        QStringList table;
+        for (const ControlDesign& design : WindowDesign::controls()) {
+            if (design.kind == ControlDesign::Kind::CommandButton)
+                table << design.name;
+        }
+        QCOMPARE(pressed, table);
+    }
+
     void randomActions() {
         const qulonglong seed = envNumber("QUORVANE_SOAK_SEED", 20240601);
         const qulonglong seconds = soakSeconds();

@@ -3,6 +3,11 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QFileDialog>
+#include <QFontDatabase>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
 #include <QToolButton>
 
 using namespace quorvane;
@@ -51,6 +56,69 @@ private slots:
         QAccessibleInterface* window = QAccessible::queryAccessibleInterface(&frame);
         QCOMPARE(window->role(), QAccessible::Window);
         QCOMPARE(window->text(QAccessible::Name), f.window.windowTitle());
+    }
+
+    // The title is drawn in the desktop's title font, not the program's.
+    void theTitleIsInTheDesktopsTitleFont() {
+        WindowFixture f;
+        TitleBarFrame frame(f.window);
+        const QFont title = QFontDatabase::systemFont(QFontDatabase::TitleFont);
+        QWidget* bar = frame.closeButton().parentWidget();
+        QCOMPARE(bar->font().pointSizeF(), title.pointSizeF());
+        QCOMPARE(bar->font().family(), title.family());
+        QVERIFY(frame.titleBarHeight() >= bar->fontMetrics().height());
+    }
+
+    // A dialog in the frame looks as the main window does: its title and a close button
+    // above it, the frame as large as the dialog once it has found its size; the close button
+    // rejects it, and a button of its own answers.
+    void aDialogInTheFrame_data() {
+        QTest::addColumn<bool>("byClose");
+        QTest::newRow("its OK button") << false;
+        QTest::newRow("the frame's close button") << true;
+    }
+    void aDialogInTheFrame() {
+        QFETCH(bool, byClose);
+        QMessageBox box(QMessageBox::NoIcon, "Quorvane", "a question", QMessageBox::Ok);
+        TitleBarFrame* seen = nullptr;
+        QTimer::singleShot(0, this, [&] {
+            for (QWidget* top : QApplication::topLevelWidgets()) {
+                if (auto* frame = qobject_cast<TitleBarFrame*>(top); frame && frame->isVisible())
+                    seen = frame;
+            }
+            QVERIFY(seen != nullptr);
+            QCOMPARE(&seen->client(), &box);
+            QCOMPARE(seen->windowTitle(), QString("Quorvane"));
+            QCOMPARE(seen->windowModality(), Qt::ApplicationModal);
+            QCOMPARE(seen->findChildren<QToolButton*>().size(), 1);
+            QCOMPARE(seen->size(), box.size() + QSize(0, seen->titleBarHeight()));
+            if (byClose)
+                QTest::mouseClick(&seen->closeButton(), Qt::LeftButton);
+            else
+                box.button(QMessageBox::Ok)->click();
+        });
+        const int answer = execInFrame(box);
+        QVERIFY(seen != nullptr);
+        QCOMPARE(answer == QDialog::Rejected, byClose);
+        QCOMPARE(box.clickedButton() == box.button(QMessageBox::Ok), !byClose);
+        // The dialog is its own window again, as it was.
+        QVERIFY(box.isWindow());
+        QVERIFY(!box.isVisible());
+    }
+
+    // A file dialog in the frame is as large as it would be on its own.
+    void aFileDialogInTheFrameKeepsItsSize() {
+        QWidget parent;
+        QFileDialog dialog(&parent);
+        const QSize hint = dialog.sizeHint();
+        QSize shown;
+        QTimer::singleShot(0, this, [&] {
+            shown = dialog.size();
+            dialog.reject();
+        });
+        QCOMPARE(execInFrame(dialog), int(QDialog::Rejected));
+        QVERIFY2(shown.width() >= hint.width() && shown.height() >= hint.height(),
+                 qPrintable(QStringLiteral("%1 x %2").arg(shown.width()).arg(shown.height())));
     }
 
     void theCloseButtonAndTheKeysCloseTheFrame_data() {

@@ -8,7 +8,20 @@ using namespace quorvane::test;
 class tst_tooltips : public QObject {
     Q_OBJECT
 private slots:
-    void theControlsWithATooltip() {
+    // Each control shows its own row's tooltip and no other (none from its frame).
+    void everyControlShowsItsRowsTooltip() {
+        WindowFixture f;
+        for (const ControlDesign& design : WindowDesign::controls()) {
+            if (QWidget* widget = f.window.widget(design.name)) // not the file dialog
+                QCOMPARE(widget->toolTip(), design.toolTip);
+        }
+    }
+
+    // What the README and the manual page say: every button, list and text box has a tooltip
+    // but those named here ("select", "horizontal scroll bar", "clear bottom list" and the
+    // lists and text boxes of the panels the README names); of the labels and frames, "status"
+    // and "click for a msgbox" only.
+    void theTooltipsTheReadmeNames() {
         const QSet<QString> without = {
             "list1",     "List2",     "List7",     "List8", // the other lists
             "Text2",     "Text3",     "Text4",     "Text5", // the other text boxes
@@ -16,29 +29,21 @@ private slots:
                                                             // "clear bottom list"
         };
         const QSet<QString> otherKinds = {"Label4", "Frame10"}; // "status", "click for a msgbox"
-        WindowFixture f;
-        using Kind = ControlDesign::Kind;
-        int buttons = 0;
-        for (const ControlDesign& design : WindowDesign::controls()) {
-            QWidget* widget = f.window.widget(design.name);
-            if (widget == nullptr)
-                continue; // the file dialog
-            bool expected = false;
-            switch (design.kind) {
-            case Kind::CommandButton:
-                ++buttons;
-                [[fallthrough]];
-            case Kind::TextBox:
-            case Kind::ListBox:
-                expected = !without.contains(design.name);
-                break;
-            default:
-                expected = otherKinds.contains(design.name);
-                break;
-            }
-            QVERIFY2(widget->toolTip().isEmpty() != expected, qPrintable(design.name));
+        for (const QString& name : without + otherKinds) {
+            const ControlDesign* design = WindowDesign::find(name);
+            QVERIFY2(design != nullptr, qPrintable(name));
+            QVERIFY2(design->toolTip.isEmpty() == without.contains(name), qPrintable(name));
         }
-        QCOMPARE(buttons, 23);
+        for (const ControlDesign& design : WindowDesign::controls()) {
+            using Kind = ControlDesign::Kind;
+            if (design.kind == Kind::CommonDialog)
+                continue;
+            const bool control = design.kind == Kind::CommandButton ||
+                                 design.kind == Kind::ListBox || design.kind == Kind::TextBox;
+            const bool expected =
+                control ? !without.contains(design.name) : otherKinds.contains(design.name);
+            QVERIFY2(design.toolTip.isEmpty() != expected, qPrintable(design.name));
+        }
     }
 };
 

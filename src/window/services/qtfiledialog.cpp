@@ -1,5 +1,7 @@
 #include "qtfiledialog.h"
 
+#include "titlebarframe.h"
+
 #include <QFileDialog>
 
 namespace quorvane {
@@ -60,7 +62,7 @@ QString QtFileDialog::show(const Request& request) {
     // A fresh dialog each time: nothing from an earlier choice leaks into the answer.
     QFileDialog dialog(m_parent);
     configure(dialog, request);
-    if (dialog.exec() != QDialog::Accepted)
+    if (execDialog(dialog) != QDialog::Accepted)
         return {};
     return dialog.selectedFiles().value(0);
 }

@@ -1,6 +1,7 @@
 #include "qtmessagebox.h"
 
 #include "programname.h"
+#include "titlebarframe.h"
 
 #include <QPushButton>
 
@@ -35,7 +36,7 @@ MessageBox::Answer QtMessageBox::answerFor(QMessageBox::StandardButton pressed, 
 
 MessageBox::Answer QtMessageBox::show(const QString& text, Buttons buttons) {
     const auto box = build(text, buttons, m_parent);
-    box->exec();
+    execDialog(*box);
     return answerFor(box->standardButton(box->clickedButton()), buttons);
 }
 

@@ -4,6 +4,7 @@
 #include <QMap>
 #include <QSet>
 #include <QTest>
+#include <tuple>
 
 namespace quorvane::test {
 
@@ -68,20 +69,30 @@ private slots:
     }
 
     // Tab walks each panel top to bottom (left to right on one line), the left column of
-    // panels first, then the middle one, then the side panels.
+    // panels first, top to bottom, then the middle one, then the side panels.
     void tabOrderOfTheWindow() {
-        QStringList order;
-        for (const ControlDesign* design : WindowDesign::tabOrder())
-            order << design->name;
-        const QStringList expected{"Command1",  "list1",     "Command2",  "Command3",  "Command5",
-                                   "Text1",     "Command6",  "List3",     "List4",     "Command14",
-                                   "Command15", "Text3",     "Text4",     "Command11", "Command12",
-                                   "Command13", "Command17", "Command20", "Command21", "Command8",
-                                   "Command4",  "List2",     "Command7",  "Command9",  "Command10",
-                                   "Text2",     "List5",     "List6",     "Command19", "Text5",
-                                   "Command16", "List7",     "Command18", "List8",     "List9",
-                                   "Command22", "List10",    "Command23"};
-        QCOMPARE(order, expected);
+        struct Place {
+            int column; // the left edge of the panel's frame on the window
+            int top;    // on the window
+            int left;
+        };
+        const auto place = [](const ControlDesign* design) {
+            Place place{0, design->top, design->left};
+            for (const ControlDesign* frame = WindowDesign::find(design->container);
+                 frame != nullptr; frame = WindowDesign::find(frame->container)) {
+                place.column = frame->left;
+                place.top += frame->top;
+                place.left += frame->left;
+            }
+            return place;
+        };
+        const std::vector<const ControlDesign*> order = WindowDesign::tabOrder();
+        for (std::size_t k = 1; k < order.size(); ++k) {
+            const Place a = place(order[k - 1]);
+            const Place b = place(order[k]);
+            QVERIFY2(std::tuple(a.column, a.top, a.left) < std::tuple(b.column, b.top, b.left),
+                     qPrintable(order[k - 1]->name + QStringLiteral(" before ") + order[k]->name));
+        }
     }
 
     // A control sits in a frame of its own panel.

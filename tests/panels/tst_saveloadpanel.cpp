@@ -1,10 +1,7 @@
 #include "listfile.h"
-#include "qtyield.h"
-#include "windowfixture.h"
+#include "panelfixture.h"
 
-#include <functional>
 #include <QDir>
-#include <QMouseEvent>
 
 namespace quorvane::test {
 
@@ -13,20 +10,6 @@ namespace {
 const QStringList startItems{"test", "test2", "test3"};
 const QString saveFilter = "list files (*.lst)|*.lst|all files or custom (*.*)|*.*";
 const QString loadFilter = "list files (*.lst)|*.lst|all files or custom(*.*)|*.*";
-
-// Qt's own DoEvents, with a look at the window after each call.
-class WatchedEventLoop final : public Yield {
-public:
-    std::function<void()> afterEachCall;
-    void DoEvents() override {
-        m_events.DoEvents();
-        if (afterEachCall)
-            afterEachCall();
-    }
-
-private:
-    QtYield m_events;
-};
 
 // Runs the test with the working directory set to folder, and puts the old one back after.
 class WorkingDirectory {
@@ -43,6 +26,8 @@ private:
 
 } // namespace
 
+// The handlers of "function set 2" on the window without a screen; what the Qt window adds
+// (the view, Qt's event loop during a load) is tests/window/tst_panelsonscreen's.
 class tst_SaveLoadPanel : public QObject {
     Q_OBJECT
 private slots:
@@ -64,8 +49,7 @@ private slots:
         QFETCH(QString, title);
         QFETCH(QString, filter);
         QFETCH(FileDialog::Mode, mode);
-        WindowFixture f;
-        QVERIFY(f.show());
+        PanelFixture f;
         f.press(button);
         QCOMPARE(f.dialogs.asked.size(), 1);
         const FileDialog::Request& asked = f.dialogs.asked.front();
@@ -80,8 +64,7 @@ private slots:
     }
 
     void saveClearLoadThroughTheDialog() {
-        WindowFixture f;
-        QVERIFY(f.show());
+        PanelFixture f;
         const QString path = f.dir.filePath("saved.lst");
         f.dialogs.script = {path, path};
         f.press("Command4");
@@ -90,12 +73,10 @@ private slots:
         QCOMPARE(itemsOf(f.list("List2")), QStringList{});
         f.press("Command7");
         QCOMPARE(itemsOf(f.list("List2")), startItems);
-        QCOMPARE(shownItemsOf(f.list("List2")), startItems);
     }
 
     void saveReplacesAChosenFileWithoutAsking() {
-        WindowFixture f;
-        QVERIFY(f.show());
+        PanelFixture f;
         const QString path = f.dir.filePath("old.lst");
         writeBytes(path, "old\r\nlonger than what replaces it\r\n");
         f.dialogs.script = {path};
@@ -106,8 +87,7 @@ private slots:
     }
 
     void loadsAddAfterWhatIsThere() {
-        WindowFixture f;
-        QVERIFY(f.show());
+        PanelFixture f;
         const QString path = f.dir.filePath("two.lst");
         writeBytes(path, "a,b\r\n");
         f.dialogs.script = {path, path};
@@ -119,8 +99,7 @@ private slots:
     // The dialog load drops the mail suffix in any letter case and yields once per removal;
     // the typed-path load keeps every field as it is.
     void mailSuffix() {
-        WindowFixture f;
-        QVERIFY(f.show());
+        PanelFixture f;
         const QString path = f.dir.filePath("mail.lst");
         writeBytes(path, "ann@MailBox.Example,bo@mailbox.example@mailbox.example\r\n"
                          "cy\r\nd@mailbox.exampled\r\n");
@@ -131,7 +110,7 @@ private slots:
         QCOMPARE(f.yield.calls, 4);
 
         f.press("Command8");
-        f.window.textBox("Text2").setText(path);
+        f.text("Text2").setText(path);
         f.press("Command10");
         QCOMPARE(itemsOf(f.list("List2")),
                  (QStringList{"ann@MailBox.Example", "bo@mailbox.example@mailbox.example", "cy",
@@ -139,12 +118,11 @@ private slots:
     }
 
     void typedPathIsRelativeToTheWorkingDirectory() {
-        WindowFixture f;
-        QVERIFY(f.show());
+        PanelFixture f;
         QTemporaryDir cwd;
         WorkingDirectory inside(cwd.path());
         // The start text names a file "load" in a folder "file path to save".
-        QCOMPARE(f.window.textBox("Text2").Text(), QString("file path to save/load"));
+        QCOMPARE(f.text("Text2").Text(), QString("file path to save/load"));
         f.press("Command9");
         QCOMPARE(QDir(cwd.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
                  QStringList{});
@@ -173,36 +151,32 @@ private slots:
     void unusableTypedPaths() {
         QFETCH(QString, path);
         QFETCH(QStringList, afterSave);
-        WindowFixture f;
-        QVERIFY(f.show());
+        PanelFixture f;
         QTemporaryDir cwd;
         WorkingDirectory inside(cwd.path());
-        f.window.textBox("Text2").setText(path);
+        f.text("Text2").setText(path);
         f.press("Command10");
         QCOMPARE(itemsOf(f.list("List2")), startItems);
         f.press("Command9");
         QCOMPARE(QDir(cwd.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), afterSave);
-        QCOMPARE(f.window.textBox("Text2").Text(), path);
+        QCOMPARE(f.text("Text2").Text(), path);
         QCOMPARE(f.messages.asked.size(), 0);
     }
 
     void clearOfAnEmptyList() {
-        WindowFixture f;
-        QVERIFY(f.show());
+        PanelFixture f;
         f.press("Command8");
         f.press("Command8");
         QCOMPARE(itemsOf(f.list("List2")), QStringList{});
-        QCOMPARE(shownItemsOf(f.list("List2")), QStringList{});
     }
 
     // The load yields after reading each field, before adding it; "Clear" pressed at the
     // second yield empties the list, and the load goes on adding "b" onwards.
     void clearDuringATypedPathLoad() {
-        WindowFixture f;
-        QVERIFY(f.show());
+        PanelFixture f;
         const QString path = f.dir.filePath("long.lst");
         writeBytes(path, "a\r\nb\r\nc\r\nd\r\n");
-        f.window.textBox("Text2").setText(path);
+        f.text("Text2").setText(path);
         QStringList seenAtClear;
         f.yield.script = {{}, [&] {
                               f.press("Command8");
@@ -212,47 +186,10 @@ private slots:
         QCOMPARE(seenAtClear, QStringList{});
         QCOMPARE(f.yield.calls, 4);
         QCOMPARE(itemsOf(f.list("List2")), (QStringList{"b", "c", "d"}));
-        QCOMPARE(shownItemsOf(f.list("List2")), (QStringList{"b", "c", "d"}));
-    }
-
-    // Through Qt's own event loop: a click waiting in the queue when the load starts is
-    // handled at the load's first yield, long before the load ends.
-    void clickOnAnotherListGetsThroughDuringTheLoad() {
-        WatchedEventLoop events;
-        WindowFixture f(WindowOptions{.yield = &events});
-        QVERIFY(f.show());
-        QStringList lines;
-        for (int k = 0; k < 200; ++k)
-            lines << QString("item %1").arg(k);
-        const QString path = f.dir.filePath("long.lst");
-        writeBytes(path, lines.join("\r\n").toLatin1());
-        f.window.textBox("Text2").setText(path);
-
-        int loadedAtClick = -1;
-        events.afterEachCall = [&] {
-            if (loadedAtClick == -1 && f.list("List3").ListIndex() == 1)
-                loadedAtClick = f.list("List2").ListCount() - int(startItems.size());
-        };
-        QWidget* viewport = f.list("List3").widget()->viewport();
-        const QPoint at = f.itemCentre(f.list("List3"), 1);
-        for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
-            const Qt::MouseButtons held =
-                type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton;
-            QCoreApplication::postEvent(viewport,
-                                        new QMouseEvent(type, at, viewport->mapToGlobal(at),
-                                                        Qt::LeftButton, held, Qt::NoModifier));
-        }
-        f.press("Command10");
-
-        QCOMPARE(f.list("List2").ListCount(), int(startItems.size()) + 200);
-        QCOMPARE(loadedAtClick, 0);
-        // The click ran its handler too: the pair's other half is current.
-        QCOMPARE(f.list("List3").ListIndex(), 1);
-        QCOMPARE(f.list("List4").ListIndex(), 1);
     }
 };
 
 } // namespace quorvane::test
 
-QTEST_MAIN(quorvane::test::tst_SaveLoadPanel)
+QTEST_GUILESS_MAIN(quorvane::test::tst_SaveLoadPanel)
 #include "tst_saveloadpanel.moc"

@@ -40,6 +40,9 @@ struct ControlDesign {
     int tabOrder = 0;
     // What a screen reader calls a text box or list; a button is called by its caption.
     QString accessibleName{};
+    // The lists a label names or counts, in the order a screen reader reads them: it is a
+    // label for them, and they are labelled by it.
+    QStringList labelFor{};
     bool centred = false;
     bool transparent = false;
 };
@@ -56,6 +59,8 @@ const std::vector<ControlDesign>& controls();
 const ControlDesign* find(const QString& name);
 // The names of every list box, in creation order.
 QStringList listNames();
+// The labels that name or count the list, in the order a screen reader reads them.
+QStringList labelsOf(const QString& list);
 // Every control that Tab reaches, panel by panel in the window's order, each panel's in its
 // own order.
 std::vector<const ControlDesign*> tabOrder();

@@ -1,8 +1,6 @@
 #include "listtolistpanel.h"
-#include "windowfixture.h"
+#include "panelfixture.h"
 
-#include <QDragEnterEvent>
-#include <QDropEvent>
 #include <QMimeData>
 
 namespace quorvane::test {
@@ -13,6 +11,8 @@ const QStringList dragItems{"drag n drop", "drag n drop 2", "drag n drop 3"};
 
 } // namespace
 
+// The handlers of "function set 4" on the window without a screen; what the Qt window adds
+// (the drag, the drop events, the mouse and keys, the view) is tests/window/tst_panelsonscreen's.
 class tst_ListToListPanel : public QObject {
     Q_OBJECT
 private slots:
@@ -27,34 +27,17 @@ private slots:
     void dragPayload() {
         QFETCH(QList<int>, selected);
         QFETCH(QString, payload);
-        WindowFixture f;
-        QVERIFY(f.show());
+        PanelFixture f;
         for (int row : selected)
             f.list("List5").setSelected(static_cast<ListBox::Index>(row), true);
-        QCOMPARE(f.window.listToListPanel().dragPayload(), payload);
+        QCOMPARE(f.window.panels->listToList().dragPayload(), payload);
 
         // What a drag from List5 carries: the payload as plain text and nothing else.
         QMimeData data;
         data.setHtml("<b>old</b>");
-        f.window.listToListPanel().List5_OLEStartDrag(&data);
+        f.window.panels->listToList().List5_OLEStartDrag(&data);
         QCOMPARE(data.formats(), QStringList{"text/plain"});
         QCOMPARE(data.text(), payload);
-    }
-
-    void dragCarriesTheUsersSelection() {
-        WindowFixture f;
-        QVERIFY(f.show());
-        f.clickItem("List5", 0);
-        f.clickItem("List5", 2, Qt::ControlModifier);
-        const std::unique_ptr<QMimeData> dragged(f.window.listWidget("List5").dragData());
-        QCOMPARE(dragged->text(), QString("0|2"));
-        // Shift extends from the last plain click, not from the item Ctrl added.
-        f.clickItem("List5", 1, Qt::ShiftModifier);
-        QCOMPARE(f.window.listToListPanel().dragPayload(), QString("0|1"));
-        f.clickItem("List5", 2, Qt::ShiftModifier | Qt::ControlModifier);
-        QCOMPARE(f.window.listToListPanel().dragPayload(), QString("0|1|2"));
-        f.clickItem("List5", 1);
-        QCOMPARE(f.window.listToListPanel().dragPayload(), QString("1"));
     }
 
     void drop_data() {
@@ -97,44 +80,14 @@ private slots:
         QFETCH(QStringList, bottom);
         QFETCH(QString, payload);
         QFETCH(QStringList, expected);
-        WindowFixture f;
-        QVERIFY(f.show());
+        PanelFixture f;
         fill(f.list("List5"), top);
         fill(f.list("List6"), bottom);
         QMimeData data;
         data.setText(payload);
-        f.window.listToListPanel().List6_OLEDragDrop(&data);
+        f.window.panels->listToList().List6_OLEDragDrop(&data);
         QCOMPARE(itemsOf(f.list("List6")), expected);
         QCOMPARE(itemsOf(f.list("List5")), top);
-    }
-
-    void dropEventsOnTheBottomList() {
-        WindowFixture f;
-        QVERIFY(f.show());
-        QWidget* viewport = f.list("List6").widget()->viewport();
-        const QPoint at(10, 10);
-
-        QMimeData payload;
-        payload.setText("0|2");
-        QDragEnterEvent enter(at, Qt::CopyAction | Qt::MoveAction, &payload, Qt::LeftButton, {});
-        QCoreApplication::sendEvent(viewport, &enter);
-        QVERIFY(enter.isAccepted());
-        QCOMPARE(enter.dropAction(), Qt::CopyAction);
-        QDropEvent dropped(at, Qt::CopyAction | Qt::MoveAction, &payload, Qt::LeftButton, {});
-        QCoreApplication::sendEvent(viewport, &dropped);
-        QVERIFY(dropped.isAccepted());
-        QCOMPARE(dropped.dropAction(), Qt::CopyAction);
-        QCOMPARE(itemsOf(f.list("List6")),
-                 (QStringList{"drag n droped", "drag n drop", "drag n drop 3"}));
-        QCOMPARE(shownItemsOf(f.list("List6")), itemsOf(f.list("List6")));
-        QCOMPARE(itemsOf(f.list("List5")), dragItems);
-
-        // A drag without text is refused before it can be dropped.
-        QMimeData noText;
-        noText.setData("application/octet-stream", "0");
-        QDragEnterEvent refused(at, Qt::CopyAction, &noText, Qt::LeftButton, {});
-        QCoreApplication::sendEvent(viewport, &refused);
-        QVERIFY(!refused.isAccepted());
     }
 
     void search_data() {
@@ -172,10 +125,9 @@ private slots:
         QFETCH(QStringList, top);
         QFETCH(QString, text);
         QFETCH(QStringList, expected);
-        WindowFixture f;
-        QVERIFY(f.show());
+        PanelFixture f;
         fill(f.list("List5"), top);
-        f.window.textBox("Text5").setText(text);
+        f.text("Text5").setText(text);
         f.press("Command16");
         QCOMPARE(itemsOf(f.list("List6")), expected);
         f.press("Command16");
@@ -184,50 +136,14 @@ private slots:
         QCOMPARE(f.yield.calls, 0);
     }
 
-    void removalByDoubleClickAndDelete_data() {
-        QTest::addColumn<QString>("gesture");
-        QTest::addColumn<bool>("removes");
-        QTest::newRow("double-click") << "dclick" << true;
-        QTest::newRow("Delete") << "Delete" << true;
-        QTest::newRow("Shift+Delete") << "Shift+Delete" << true;
-        QTest::newRow("Delete held down, not released") << "press Delete" << false;
-        QTest::newRow("Backspace") << "Backspace" << false;
-    }
-    void removalByDoubleClickAndDelete() {
-        QFETCH(QString, gesture);
-        QFETCH(bool, removes);
-        WindowFixture f;
-        QVERIFY(f.show());
-        QtListBox& list6 = f.list("List6");
-        fill(list6, {"a", "b", "c"});
-        f.clickItem("List6", 1);
-        QCOMPARE(list6.ListIndex(), 1);
-        ListView* widget = list6.widget();
-        if (gesture == "dclick")
-            f.doubleClickItem("List6", 1);
-        else if (gesture == "Delete")
-            QTest::keyClick(widget, Qt::Key_Delete);
-        else if (gesture == "Shift+Delete")
-            QTest::keyClick(widget, Qt::Key_Delete, Qt::ShiftModifier);
-        else if (gesture == "press Delete")
-            QTest::keyPress(widget, Qt::Key_Delete);
-        else
-            QTest::keyClick(widget, Qt::Key_Backspace);
-        const QStringList left = removes ? QStringList{"a", "c"} : QStringList{"a", "b", "c"};
-        QCOMPARE(itemsOf(list6), left);
-        QCOMPARE(shownItemsOf(list6), itemsOf(list6));
-        QCOMPARE(list6.ListIndex(), removes ? -1 : 1);
-    }
-
     void removalWithNothingSelected() {
-        WindowFixture f;
-        QVERIFY(f.show());
+        PanelFixture f;
         fill(f.list("List6"), {"a", "b"});
-        QTest::keyClick(f.list("List6").widget(), Qt::Key_Delete);
+        f.keyUp("List6", 46);
         QCOMPARE(itemsOf(f.list("List6")), (QStringList{"a", "b"}));
         QCOMPARE(f.yield.calls, 2);
         f.list("List6").Clear();
-        f.window.listToListPanel().List6_DblClick();
+        f.window.panels->listToList().List6_DblClick();
         QCOMPARE(f.yield.calls, 2);
     }
 
@@ -259,9 +175,8 @@ private slots:
         QFETCH(QString, change);
         QFETCH(QStringList, expected);
         QFETCH(int, yields);
-        WindowFixture f;
-        QVERIFY(f.show());
-        QtListBox& list6 = f.list("List6");
+        PanelFixture f;
+        MemoryListBox& list6 = f.list("List6");
         fill(list6, start);
         list6.setListIndex(static_cast<ListBox::Index>(selected));
         std::function<void()> step = [&] {
@@ -278,28 +193,25 @@ private slots:
             f.yield.script << nullptr;
         if (changeAt > 0)
             f.yield.script << step;
-        QTest::keyClick(list6.widget(), Qt::Key_Delete);
+        f.keyUp("List6", 46);
         QCOMPARE(itemsOf(list6), expected);
         QCOMPARE(f.yield.calls, yields);
     }
 
     void clearBottomList() {
-        WindowFixture f;
-        QVERIFY(f.show());
+        PanelFixture f;
         f.press("Command19");
         QCOMPARE(f.list("List6").ListCount(), 0);
-        QCOMPARE(shownItemsOf(f.list("List6")), QStringList{});
         QCOMPARE(itemsOf(f.list("List5")), dragItems);
     }
 
     void fullBottomListTakesNoMore() {
-        WindowFixture f;
-        QVERIFY(f.show());
-        QtListBox& list6 = f.list("List6");
+        PanelFixture f;
+        MemoryListBox& list6 = f.list("List6");
         // One place left after "drag n droped".
         for (int i = 2; i < ListBox::MaxCount; ++i)
             list6.AddItem(QString::number(i));
-        f.window.textBox("Text5").setText("drop");
+        f.text("Text5").setText("drop");
         f.press("Command16");
         QCOMPARE(int(list6.ListCount()), ListBox::MaxCount);
         QCOMPARE(list6.List(ListBox::MaxCount - 1), QString("drag n drop"));
@@ -308,5 +220,5 @@ private slots:
 
 } // namespace quorvane::test
 
-QTEST_MAIN(quorvane::test::tst_ListToListPanel)
+QTEST_GUILESS_MAIN(quorvane::test::tst_ListToListPanel)
 #include "tst_listtolistpanel.moc"

@@ -1,11 +1,9 @@
 #include "formsnapshot.h"
+#include "listhelpers.h"
 #include "memorywindow.h"
 #include "singlelistpanel.h"
-#include "windowfixture.h"
 
-#include <QClipboard>
-#include <QGuiApplication>
-#include <QSignalSpy>
+#include <QTest>
 
 namespace quorvane::test {
 
@@ -25,6 +23,8 @@ QStringList snapshotExcept(const MemoryWindow& window, const QStringList& names)
 
 } // namespace
 
+// The handlers of "function set 1" on the window without a screen; what the Qt window adds
+// (the view, the keys) is tests/window/tst_panelsonscreen's.
 class tst_SingleListPanel : public QObject {
     Q_OBJECT
 private slots:
@@ -91,81 +91,73 @@ private slots:
         QFETCH(QString, textAfter);
         QFETCH(QString, clipboard);
 
-        WindowFixture f;
-        QVERIFY(f.show());
-        QtListBox& list1 = f.list("list1");
+        MemoryWindow window;
+        MemoryListBox& list1 = window.list("list1");
         fill(list1, start);
         if (current >= 0)
-            f.clickItem("list1", current);
+            list1.userSetCurrent(static_cast<ListBox::Index>(current));
         QCOMPARE(list1.ListIndex(), current);
-        f.window.textBox("Text1").setText(typed);
-        QGuiApplication::clipboard()->setText("stale");
+        window.text("Text1").setText(typed);
+        window.clipboard.setText("stale");
 
         if (action == "Enter")
-            QTest::keyClick(&f.edit("Text1"), Qt::Key_Return);
+            type(window.text("Text1"), "\r");
         else
-            f.press(action);
+            window.press(action);
 
         QCOMPARE(itemsOf(list1), expected);
-        QCOMPARE(shownItemsOf(list1), expected);
-        QCOMPARE(f.caption("Label1"), label);
-        QCOMPARE(f.window.textBox("Text1").Text(), textAfter);
-        QCOMPARE(QGuiApplication::clipboard()->text(), clipboard);
+        QCOMPARE(window.label("Label1").Caption(), label);
+        QCOMPARE(window.text("Text1").Text(), textAfter);
+        QCOMPARE(window.clipboard.texts.last(), clipboard);
     }
 
     void enterTwiceAddsTheTextThenAnEmptyItem() {
-        WindowFixture f;
-        QVERIFY(f.show());
-        f.window.textBox("Text1").setText("x");
-        QTest::keyClick(&f.edit("Text1"), Qt::Key_Return);
-        QTest::keyClick(&f.edit("Text1"), Qt::Key_Return);
-        QCOMPARE(itemsOf(f.list("list1")), QStringList{""} + numbers + QStringList{"x"});
-        QCOMPARE(f.caption("Label1"), QString("12"));
-        QCOMPARE(f.edit("Text1").text(), QString());
+        MemoryWindow window;
+        window.text("Text1").setText("x");
+        type(window.text("Text1"), "\r\r");
+        QCOMPARE(itemsOf(window.list("list1")), QStringList{""} + numbers + QStringList{"x"});
+        QCOMPARE(window.label("Label1").Caption(), QString("12"));
+        QCOMPARE(window.text("Text1").Text(), QString());
     }
 
     // Only this panel's own actions refresh the count, and typed characters are among them.
     void countRefreshes() {
-        WindowFixture f;
-        QVERIFY(f.show());
-        QCOMPARE(f.caption("Label1"), QString("lst count"));
-        f.window.textBox("Text1").setText("abc");
-        QTest::keyClick(&f.edit("Text1"), Qt::Key_Left);
-        QCOMPARE(f.caption("Label1"), QString("lst count"));
+        MemoryWindow window;
+        MemoryLabel& label1 = window.label("Label1");
+        QCOMPARE(label1.Caption(), QString("lst count"));
+        window.text("Text1").setText("abc");
+        QCOMPARE(label1.Caption(), QString("lst count"));
 
-        f.press("Command17");
-        QCOMPARE(f.list("list1").ListCount(), 0);
-        QCOMPARE(f.caption("Label1"), QString("lst count"));
+        window.press("Command17");
+        QCOMPARE(window.list("list1").ListCount(), 0);
+        QCOMPARE(label1.Caption(), QString("lst count"));
 
-        QLineEdit& edit = f.edit("Text1");
-        edit.setCursorPosition(3);
-        QTest::keyClick(&edit, Qt::Key_D);
-        QCOMPARE(f.caption("Label1"), QString("0"));
-        QCOMPARE(edit.text(), QString("abcd"));
+        type(window.text("Text1"), "d");
+        QCOMPARE(label1.Caption(), QString("0"));
+        QCOMPARE(window.text("Text1").Text(), QString("abcd"));
 
-        f.press("Command6");
-        QCOMPARE(f.caption("Label1"), QString("1"));
-        f.list("list1").AddItem("more");
-        f.press("Command22");
-        QCOMPARE(f.caption("Label1"), QString("1"));
-        QTest::keyClick(&edit, Qt::Key_Backspace);
-        QCOMPARE(f.caption("Label1"), QString("2"));
+        window.press("Command6");
+        QCOMPARE(label1.Caption(), QString("1"));
+        window.list("list1").AddItem("more");
+        window.press("Command22");
+        QCOMPARE(label1.Caption(), QString("1"));
+        type(window.text("Text1"), "e");
+        QCOMPARE(label1.Caption(), QString("2"));
     }
 
     void fullListKeepsTheTypedText() {
-        WindowFixture f;
-        QVERIFY(f.show());
-        QtListBox& list1 = f.list("list1");
+        MemoryWindow window;
+        MemoryListBox& list1 = window.list("list1");
         list1.Clear();
         for (int i = 0; i < ListBox::MaxCount; ++i)
             list1.AddItem(QString::number(i));
-        f.window.textBox("Text1").setText("one more");
-        f.press("Command6");
-        QTest::keyClick(&f.edit("Text1"), Qt::Key_Return);
+        window.text("Text1").setText("one more");
+        window.press("Command6");
+        type(window.text("Text1"), "\r");
         QCOMPARE(int(list1.ListCount()), ListBox::MaxCount);
         QCOMPARE(list1.FindStringExact(-1, "one more"), -1);
-        QCOMPARE(f.edit("Text1").text(), QString("one more"));
-        QCOMPARE(f.caption("Label1"), QString::number(ListBox::MaxCount));
+        QCOMPARE(window.text("Text1").Text(), QString("one more"));
+        QCOMPARE(window.label("Label1").Caption(), QString::number(ListBox::MaxCount));
     }
 
     // The panel runs without a screen: in the window in memory it says what Label1 and the
@@ -196,5 +188,5 @@ private slots:
 
 } // namespace quorvane::test
 
-QTEST_MAIN(quorvane::test::tst_SingleListPanel)
+QTEST_GUILESS_MAIN(quorvane::test::tst_SingleListPanel)
 #include "tst_singlelistpanel.moc"

@@ -392,6 +392,7 @@ const std::vector<ControlDesign>& WindowDesign::controls() {
          .caption = u"status"_s,
          .toolTip = u"shows whats going on with list item counts, updated by a click of anything "
                     u"inside the frame"_s,
+         .labelFor = {u"List3"_s, u"List4"_s},
          .centred = true,
          .transparent = true},
         {.name = u"Label3"_s,
@@ -402,7 +403,8 @@ const std::vector<ControlDesign>& WindowDesign::controls() {
          .top = 240,
          .width = 735,
          .height = 135,
-         .caption = u"listbox two:"_s},
+         .caption = u"listbox two:"_s,
+         .labelFor = {u"List4"_s}},
         {.name = u"Label2"_s,
          .kind = Kind::Label,
          .panel = Panel::PairedList,
@@ -411,7 +413,8 @@ const std::vector<ControlDesign>& WindowDesign::controls() {
          .top = 240,
          .width = 735,
          .height = 135,
-         .caption = u"listbox one:"_s},
+         .caption = u"listbox one:"_s,
+         .labelFor = {u"List3"_s}},
         // Frame2: save and load
         {.name = u"Frame2"_s,
          .kind = Kind::Frame,
@@ -612,7 +615,8 @@ const std::vector<ControlDesign>& WindowDesign::controls() {
          .top = 240,
          .width = 615,
          .height = 255,
-         .caption = u"lst count"_s},
+         .caption = u"lst count"_s,
+         .labelFor = {u"list1"_s}},
         {.name = u"CmDialog1"_s, .kind = Kind::CommonDialog},
     };
     return table;
@@ -632,6 +636,23 @@ QStringList WindowDesign::listNames() {
         if (design.kind == Kind::ListBox)
             names << design.name;
     }
+    return names;
+}
+
+QStringList WindowDesign::labelsOf(const QString& list) {
+    std::vector<const ControlDesign*> labels;
+    for (const ControlDesign& design : controls()) {
+        if (design.labelFor.contains(list))
+            labels.push_back(&design);
+    }
+    // A list's labels share its frame: top to bottom is the order they are read in.
+    std::stable_sort(labels.begin(), labels.end(),
+                     [](const ControlDesign* a, const ControlDesign* b) {
+                         return std::pair(a->top, a->left) < std::pair(b->top, b->left);
+                     });
+    QStringList names;
+    for (const ControlDesign* label : labels)
+        names << label->name;
     return names;
 }
 

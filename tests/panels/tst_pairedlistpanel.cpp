@@ -1,4 +1,4 @@
-#include "windowfixture.h"
+#include "panelfixture.h"
 
 #include <QDir>
 
@@ -12,6 +12,8 @@ const QString pairFilter = "text files (*.txt)|*.txt|list files (*.lst)|*.lst|al
 
 } // namespace
 
+// The handlers of "function set 3" on the window without a screen; what the Qt window adds
+// (the view, the mouse and keys) is tests/window/tst_panelsonscreen's.
 class tst_PairedListPanel : public QObject {
     Q_OBJECT
 private slots:
@@ -63,8 +65,7 @@ private slots:
         QFETCH(QStringList, expectedLeft);
         QFETCH(QStringList, expectedRight);
         QFETCH(QString, status);
-        WindowFixture f;
-        QVERIFY(f.show());
+        PanelFixture f;
         if (!content.isNull())
             writeBytes(f.dir.filePath(file), content);
         if (!file.isEmpty())
@@ -74,24 +75,21 @@ private slots:
         f.press(button);
         QCOMPARE(itemsOf(f.list("List3")), expectedLeft);
         QCOMPARE(itemsOf(f.list("List4")), expectedRight);
-        QCOMPARE(shownItemsOf(f.list("List3")), expectedLeft);
-        QCOMPARE(shownItemsOf(f.list("List4")), expectedRight);
         QCOMPARE(f.caption("Label4"), status);
         QCOMPARE(QDir(f.dir.path()).entryList(QDir::NoDotAndDotDot), filesBefore);
         QCOMPARE(f.messages.asked.size(), 0);
     }
 
     void addBothKeepsTheTexts() {
-        WindowFixture f;
-        QVERIFY(f.show());
-        f.window.textBox("Text3").setText(" left ");
-        f.window.textBox("Text4").setText("right,2");
+        PanelFixture f;
+        f.text("Text3").setText(" left ");
+        f.text("Text4").setText("right,2");
         f.press("Command11");
         f.press("Command11");
         QCOMPARE(itemsOf(f.list("List3")), left + QStringList({" left ", " left "}));
         QCOMPARE(itemsOf(f.list("List4")), right + QStringList({"right,2", "right,2"}));
-        QCOMPARE(f.window.textBox("Text3").Text(), QString(" left "));
-        QCOMPARE(f.window.textBox("Text4").Text(), QString("right,2"));
+        QCOMPARE(f.text("Text3").Text(), QString(" left "));
+        QCOMPARE(f.text("Text4").Text(), QString("right,2"));
         QCOMPARE(f.caption("Label4"), QString("list1:4 list2:4"));
     }
 
@@ -103,13 +101,12 @@ private slots:
     }
     void addBothToAFullList() {
         QFETCH(QString, full);
-        WindowFixture f;
-        QVERIFY(f.show());
-        QtListBox& list = f.list(full);
+        PanelFixture f;
+        MemoryListBox& list = f.list(full);
         while (list.ListCount() < ListBox::MaxCount)
             list.AddItem("x");
-        f.window.textBox("Text3").setText("new left");
-        f.window.textBox("Text4").setText("new right");
+        f.text("Text3").setText("new left");
+        f.text("Text4").setText("new right");
         f.press("Command11");
         QCOMPARE(f.list("List3").FindStringExact(-1, "new left"), ListBox::Index(-1));
         QCOMPARE(f.list("List4").FindStringExact(-1, "new right"), ListBox::Index(-1));
@@ -122,8 +119,7 @@ private slots:
     // Save at the start, clear both, load back; the dialog is asked as the window's file
     // dialog steps say.
     void saveClearLoad() {
-        WindowFixture f;
-        QVERIFY(f.show());
+        PanelFixture f;
         const QString path = f.dir.filePath("pairs.txt");
         f.dialogs.script = {path, path};
         f.press("Command12");
@@ -175,8 +171,7 @@ private slots:
         QFETCH(QByteArray, written);
         QFETCH(QStringList, loadedLeft);
         QFETCH(QStringList, loadedRight);
-        WindowFixture f;
-        QVERIFY(f.show());
+        PanelFixture f;
         const QString path = f.dir.filePath("pairs.lst");
         writeBytes(path, "old:content\r\nmore:lines\r\nthan:now\r\n");
         fill(f.list("List3"), leftItems);
@@ -193,8 +188,7 @@ private slots:
     }
 
     void loadTwiceGivesEveryPairTwice() {
-        WindowFixture f;
-        QVERIFY(f.show());
+        PanelFixture f;
         const QString path = f.dir.filePath("p.txt");
         writeBytes(path, "a:1\r\n");
         f.dialogs.script = {path, path};
@@ -208,8 +202,7 @@ private slots:
     // Clicks in the lists, and changes made elsewhere, leave the status as the last button
     // set it; before any button it reads "status".
     void onlyTheButtonsRefreshTheStatus() {
-        WindowFixture f;
-        QVERIFY(f.show());
+        PanelFixture f;
         QCOMPARE(f.caption("Label4"), QString("status"));
         f.clickItem("List3", 1);
         f.clickItem("List4", 0);
@@ -252,8 +245,7 @@ private slots:
         QFETCH(int, otherStart);
         QFETCH(int, row);
         QFETCH(int, otherCurrent);
-        WindowFixture f;
-        QVERIFY(f.show());
+        PanelFixture f;
         fill(f.list("List3"), leftItems);
         fill(f.list("List4"), rightItems);
         const QString other = clicked == "List3" ? "List4" : "List3";
@@ -264,8 +256,6 @@ private slots:
         f.clickItem(clicked, row);
         QCOMPARE(f.list(clicked).ListIndex(), ListBox::Index(row));
         QCOMPARE(f.list(other).ListIndex(), ListBox::Index(otherCurrent));
-        QVERIFY(waitShown(f.list(other)));
-        QCOMPARE(f.list(other).widget()->currentIndex().row(), otherCurrent);
         QCOMPARE(f.messages.asked.size(), 0);
         QCOMPARE(f.caption("Label4"), QString("status"));
     }
@@ -273,8 +263,7 @@ private slots:
     // A current item set by code (as the form-state load does) mirrors as a click does;
     // adding, clearing and loading mirror nothing.
     void mirrorFromCodeAndNotFromEdits() {
-        WindowFixture f;
-        QVERIFY(f.show());
+        PanelFixture f;
         f.list("List3").setListIndex(1);
         QCOMPARE(f.list("List4").ListIndex(), ListBox::Index(1));
         f.list("List4").setListIndex(0);
@@ -286,26 +275,9 @@ private slots:
         QCOMPARE(f.list("List3").ListIndex(), ListBox::Index(-1));
         QCOMPARE(f.list("List4").ListIndex(), ListBox::Index(0));
     }
-
-    // Reaching List3 by Tab picks nothing; the arrow keys then move the current item as a
-    // click does, the first Down to the first item.
-    void mirrorFromTheKeyboard() {
-        WindowFixture f;
-        QVERIFY(f.show());
-        ListView* list3 = f.list("List3").widget();
-        list3->setFocus(Qt::TabFocusReason);
-        QCOMPARE(f.list("List3").ListIndex(), ListBox::Index(-1));
-        QCOMPARE(f.list("List4").ListIndex(), ListBox::Index(-1));
-        QTest::keyClick(list3, Qt::Key_Down);
-        QCOMPARE(f.list("List3").ListIndex(), ListBox::Index(0));
-        QCOMPARE(f.list("List4").ListIndex(), ListBox::Index(0));
-        QTest::keyClick(list3, Qt::Key_Down);
-        QCOMPARE(f.list("List3").ListIndex(), ListBox::Index(1));
-        QCOMPARE(f.list("List4").ListIndex(), ListBox::Index(1));
-    }
 };
 
 } // namespace quorvane::test
 
-QTEST_MAIN(quorvane::test::tst_PairedListPanel)
+QTEST_GUILESS_MAIN(quorvane::test::tst_PairedListPanel)
 #include "tst_pairedlistpanel.moc"
