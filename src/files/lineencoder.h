@@ -1,5 +1,6 @@
 #pragma once
 
+#include "itemtext.h"
 #include "narrowingcopy.h"
 
 #include <algorithm>
@@ -36,6 +37,13 @@ public:
         out[n] = '\r';
         out[n + 1] = '\n';
         m_size += n + 2;
+    }
+    // A text as a list keeps it, 8-bit or UTF-16.
+    void appendLine(const ItemText& line) {
+        if (line.isAscii())
+            appendAsciiLine(line.latin1());
+        else
+            line.visit([&](auto text) { appendLine(text); });
     }
     QByteArray bytes();
     void clear();

@@ -607,23 +607,25 @@ private slots:
         QTest::addColumn<QByteArray>("step");
         QTest::addColumn<QString>("change");
         QTest::addColumn<QByteArray>("expected");
+        QTest::addColumn<bool>("rolledBack");
         QTest::addColumn<bool>("journalKept");
         const QByteArray old = QByteArray(80, 'o') + "\r\n";
-        QTest::newRow("killed once journaled") << QByteArray("journaled") << "" << old << false;
+        QTest::newRow("killed once journaled")
+            << QByteArray("journaled") << "" << old << false << false;
         QTest::newRow("killed after the write, before the truncation")
-            << QByteArray("written") << "" << old << false;
+            << QByteArray("written") << "" << old << true << false;
         QTest::newRow("killed once synced")
-            << QByteArray("synced") << "" << QByteArray(50 - 2, 'l') + "\r\n"
-            << false;
+            << QByteArray("synced") << "" << QByteArray(50 - 2, 'l') + "\r\n" << false << false;
         QTest::newRow("changed by something else since")
-            << QByteArray("written") << "edited" << QByteArray("edited\n") << true;
+            << QByteArray("written") << "edited" << QByteArray("edited\n") << false << true;
         QTest::newRow("another file in its place")
-            << QByteArray("written") << "replaced" << QByteArray("edited\n") << true;
+            << QByteArray("written") << "replaced" << QByteArray("edited\n") << false << true;
     }
     void recoveryAtStart() {
         QFETCH(QByteArray, step);
         QFETCH(QString, change);
         QFETCH(QByteArray, expected);
+        QFETCH(bool, rolledBack);
         QFETCH(bool, journalKept);
         const QString target = path("list.lst");
         writeBytes(target, QByteArray(80, 'o') + "\r\n");
@@ -646,8 +648,15 @@ private slots:
         }
         const RollbackJournal::Recovery recovery = RollbackJournal::recover();
         QCOMPARE(readBytes(target), expected);
-        QCOMPARE(recovery.kept, int(journalKept));
-        QCOMPARE(entries(journals).size(), int(journalKept));
+        QCOMPARE(recovery.movedAside, journalKept ? QStringList{target} : QStringList{});
+        QCOMPARE(recovery.rolledBack, rolledBack ? QStringList{target} : QStringList{});
+        // Moved aside once: the next start finds nothing to do.
+        const QStringList left = entries(journals);
+        QCOMPARE(left.size(), int(journalKept));
+        if (journalKept)
+            QVERIFY2(left.first().endsWith(".journal.unusable"), qPrintable(left.first()));
+        const RollbackJournal::Recovery again = RollbackJournal::recover();
+        QCOMPARE(again.movedAside.size() + again.rolledBack.size() + again.dropped, 0);
         QDir(journals).removeRecursively();
     }
 
@@ -665,7 +674,7 @@ private slots:
         QCOMPARE(readBytes(target), QByteArray("old\r\n"));
         QCOMPARE(entries(journals), QStringList{});
         const RollbackJournal::Recovery recovery = RollbackJournal::recover();
-        QCOMPARE(recovery.rolledBack + recovery.dropped + recovery.kept, 0);
+        QCOMPARE(recovery.rolledBack.size() + recovery.dropped + recovery.movedAside.size(), 0);
     }
 
     // A named temporary file that a killed save left is removed by the next save of that
