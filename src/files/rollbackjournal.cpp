@@ -34,11 +34,33 @@ QByteArray pageHash(QByteArrayView page) {
     return QCryptographicHash::hash(page, QCryptographicHash::Blake2b_160);
 }
 
-QByteArray pageHashes(QByteArrayView bytes) {
+// Where the piece of a file from at ends: at the next page, or where the old or the new content
+// ends, whichever comes first. A write in place, or putting the old content back, leaves every
+// piece whole old or whole new: the kernel copies whole pages, and the two ends are cuts.
+qint64 pieceEnd(qint64 at, qint64 oldSize, qint64 newSize) {
+    qint64 end = (at / pageSize + 1) * pageSize;
+    for (const qint64 cut : {oldSize, newSize}) {
+        if (cut > at)
+            end = std::min(end, cut);
+    }
+    return end;
+}
+
+qsizetype piecesOf(qint64 oldSize, qint64 newSize) {
+    qsizetype pieces = 0;
+    for (qint64 at = 0; at < newSize; at = pieceEnd(at, oldSize, newSize))
+        ++pieces;
+    return pieces;
+}
+
+QByteArray pieceHashes(QByteArrayView bytes, qint64 oldSize) {
     QByteArray hashes;
-    hashes.reserve((bytes.size() + pageSize - 1) / pageSize * pageHashSize);
-    for (qsizetype at = 0; at < bytes.size(); at += pageSize)
-        hashes += pageHash(bytes.sliced(at, std::min(pageSize, bytes.size() - at)));
+    hashes.reserve((bytes.size() / pageSize + 2) * pageHashSize);
+    for (qint64 at = 0; at < bytes.size();) {
+        const qint64 end = pieceEnd(at, oldSize, bytes.size());
+        hashes += pageHash(bytes.sliced(at, end - at));
+        at = end;
+    }
     return hashes;
 }
 
@@ -136,7 +158,7 @@ bool decode(int fd, const struct stat& st, Found& found) {
         h.hasCapability >> h.capability;
     found.oldStart = fixed + size + digestSize;
     if (in.status() != QDataStream::Ok || h.oldSize < 0 || h.newSize < 0 ||
-        h.newPages.size() != (h.newSize + pageSize - 1) / pageSize * pageHashSize ||
+        h.newPages.size() != piecesOf(h.oldSize, h.newSize) * pageHashSize ||
         found.oldStart + h.oldSize + digestSize != st.st_size)
         return false;
     QCryptographicHash hash(QCryptographicHash::Blake2b_256);
@@ -183,7 +205,7 @@ bool restoreIdentity(int fd, mode_t mode, bool hasCapability, const QByteArray& 
 }
 
 // How the file compares with what the journal's save could have left: the old content, the
-// new one, or a mixture (every page the old or the new one at its place, the length between
+// new one, or a mixture (every piece the old or the new one at its place, the length between
 // the two).
 enum class Match { Old, New, Mixture, Neither };
 
@@ -195,32 +217,34 @@ Match compare(int fd, qint64 size, int journal, const Found& found) {
     bool allNew = size == h.newSize;
     QByteArray mine(chunkSize, Qt::Uninitialized);
     QByteArray old(chunkSize, Qt::Uninitialized);
+    qsizetype piece = 0; // the new content's piece hash to compare next
     for (qint64 at = 0; at < size; at += chunkSize) {
         const qsizetype n = qsizetype(std::min<qint64>(chunkSize, size - at));
         const qsizetype nOld = qsizetype(std::clamp<qint64>(h.oldSize - at, 0, n));
         if (!readAt(fd, mine.data(), n, at) ||
             (nOld > 0 && !readAt(journal, old.data(), nOld, found.oldStart + at)))
             return Match::Neither;
-        for (qsizetype p = 0; p < n; p += pageSize) {
-            const qint64 page = (at + p) / pageSize;
-            const qsizetype length = std::min(pageSize, n - p);
+        // Pieces never cross a page, so never a chunk.
+        for (qint64 from = at; from < at + n;) {
+            const qint64 end = pieceEnd(from, h.oldSize, h.newSize);
+            if (end > size)
+                return Match::Neither;
+            const qsizetype p = qsizetype(from - at);
+            const qsizetype length = qsizetype(end - from);
             const QByteArrayView here = QByteArrayView(mine).sliced(p, length);
-            // The new page, then old bytes to the page's end where the new content ends there.
-            const qsizetype newLength =
-                qsizetype(std::clamp<qint64>(h.newSize - page * pageSize, 0, pageSize));
-            const bool isOld = p + length <= nOld && here == QByteArrayView(old).sliced(p, length);
+            const bool isOld =
+                end <= h.oldSize && here == QByteArrayView(old).sliced(p, length);
             const bool isNew =
-                newLength > 0 && newLength <= length &&
-                pageHash(here.first(newLength)) ==
-                    QByteArrayView(h.newPages).sliced(page * pageHashSize, pageHashSize) &&
-                (newLength == length ||
-                 (p + length <= nOld &&
-                  here.sliced(newLength) ==
-                      QByteArrayView(old).sliced(p + newLength, length - newLength)));
+                end <= h.newSize &&
+                pageHash(here) == QByteArrayView(h.newPages).sliced(piece * pageHashSize,
+                                                                    pageHashSize);
+            if (end <= h.newSize)
+                ++piece;
             if (!isOld && !isNew)
                 return Match::Neither;
             allOld = allOld && isOld;
-            allNew = allNew && isNew && newLength == length;
+            allNew = allNew && isNew;
+            from = end;
         }
     }
     return allNew ? Match::New : allOld ? Match::Old : Match::Mixture;
@@ -316,7 +340,7 @@ int RollbackJournal::keep(const ResolvedPath& file, int fd, QByteArrayView newBy
     header.folder = file.folderPath();
     header.name = file.name();
     header.newSize = newBytes.size();
-    header.newPages = pageHashes(newBytes);
+    header.newPages = pieceHashes(newBytes, header.oldSize);
     QByteArray capability(256, Qt::Uninitialized);
     const ssize_t capabilitySize =
         ::fgetxattr(fd, capabilityName, capability.data(), size_t(capability.size()));

@@ -583,7 +583,13 @@ private slots:
 
     // A group the saver does not belong to cannot be given to a new file: the file is written
     // in place and keeps it.
+    void foreignGroupKeptInPlace_data() {
+        QTest::addColumn<bool>("named");
+        QTest::newRow("file system with O_TMPFILE") << false;
+        QTest::newRow("file system without O_TMPFILE: the named temporary goes") << true;
+    }
     void foreignGroupKeptInPlace() {
+        QFETCH(bool, named);
         if (!isRoot())
             QSKIP("a file of a group the saver lacks needs root to make");
         QVERIFY(::chmod(encoded(m_dir->path()).constData(), 0755) == 0);
@@ -594,8 +600,10 @@ private slots:
         QVERIFY(::chown(encoded(target).constData(), otherUserId(), 0) == 0);
         QVERIFY(::chmod(encoded(target).constData(), 0664) == 0);
         const ino_t inode = statOf(target).st_ino;
-        const QStringList seen =
-            runInChild({.asOtherUser = true}, [&] { return save(Format::List, 50, target); });
+        const QStringList seen = runInChild({.asOtherUser = true}, [&] {
+            const StepHook hook([](const QByteArray&) {}, named);
+            return save(Format::List, 50, target);
+        });
         QCOMPARE(seen, QStringList{""});
         QCOMPARE(readBytes(target).size(), 50);
         QCOMPARE(statOf(target).st_ino, inode);
@@ -961,35 +969,41 @@ private slots:
         QTest::addColumn<int>("error");
         QTest::addColumn<bool>("inPlace");
         QTest::addColumn<QString>("shown");
+        QTest::addColumn<qsizetype>("size");
         const QString full = "Error in SaveFormState. Disk full, Number=61";
         const QString io = "Error in SaveFormState. Device I/O error, Number=57";
         for (const bool inPlace : {false, true}) {
             const char* how = inPlace ? "in place" : "by rename";
             QTest::addRow("sync, quota exceeded, %s", how)
-                << long(SYS_fsync) << EDQUOT << inPlace << full;
+                << long(SYS_fsync) << EDQUOT << inPlace << full << qsizetype(100);
             QTest::addRow("sync, no space, %s", how)
-                << long(SYS_fsync) << ENOSPC << inPlace << full;
+                << long(SYS_fsync) << ENOSPC << inPlace << full << qsizetype(100);
             QTest::addRow("sync, input/output error, %s", how)
-                << long(SYS_fsync) << EIO << inPlace << io;
+                << long(SYS_fsync) << EIO << inPlace << io << qsizetype(100);
         }
         // (The child answers through a pipe, by write: only the write in place can fail here.)
         QTest::newRow("write, quota exceeded, in place")
-            << long(SYS_pwrite64) << EDQUOT << true << full;
+            << long(SYS_pwrite64) << EDQUOT << true << full << qsizetype(100);
         QTest::newRow("truncation, input/output error, in place")
-            << long(SYS_ftruncate) << EIO << true << io;
+            << long(SYS_ftruncate) << EIO << true << io << qsizetype(100);
+        // Putting the old content back cannot cut the file to its length either: the journal
+        // stays for the next start.
+        QTest::newRow("truncation, input/output error, in place, the new file longer")
+            << long(SYS_ftruncate) << EIO << true << io << qsizetype(9000);
     }
     void failingCalls() {
         QFETCH(long, call);
         QFETCH(int, error);
         QFETCH(bool, inPlace);
         QFETCH(QString, shown);
+        QFETCH(qsizetype, size);
         const QString target = path("frmmain.set");
         const QByteArray old = QByteArray(6000, 'o');
         writeBytes(target, old);
         if (inPlace)
             QVERIFY(::link(encoded(target).constData(), encoded(path("second")).constData()) == 0);
         const QStringList seen = runInChild({.failingCall = call, .failWith = error},
-                                            [&] { return save(Format::FormState, 100, target); });
+                                            [&] { return save(Format::FormState, size, target); });
         QCOMPARE(seen, QStringList{shown});
         // What a failed putting back left, the next start undoes.
         RollbackJournal::recover();
