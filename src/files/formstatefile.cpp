@@ -18,8 +18,8 @@ bool isDiskFull(int error) {
 Failure withReason(Failure::Number number, const QString& reason) {
     if (reason.isEmpty())
         return Failure(number);
-    return Failure(number, Failure::describe(number) + QStringLiteral(" (") + reason +
-                               QStringLiteral(")"));
+    return Failure(number,
+                   Failure::describe(number) + QStringLiteral(" (") + reason + QStringLiteral(")"));
 }
 
 // The file cannot be made or opened: its path is at fault, unless there is no room for it,

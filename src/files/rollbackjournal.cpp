@@ -71,8 +71,7 @@ int openFolder(int& fd, bool create) {
     const QByteArray path = QFile::encodeName(RollbackJournal::folder());
     if (path.isEmpty())
         return ENOENT;
-    for (qsizetype slash = path.indexOf('/', 1); create;
-         slash = path.indexOf('/', slash + 1)) {
+    for (qsizetype slash = path.indexOf('/', 1); create; slash = path.indexOf('/', slash + 1)) {
         const QByteArray part = slash < 0 ? path : path.left(slash);
         if (::mkdir(part.constData(), 0700) != 0 && errno != EEXIST)
             return errno;
@@ -108,12 +107,11 @@ QByteArray encode(const Header& header) {
     QDataStream out(&body, QIODevice::WriteOnly);
     out << header.device << header.inode << header.oldSize << header.modified[0]
         << header.modified[1] << header.changed[0] << header.changed[1] << header.mode
-        << header.folder << header.name << header.newSize << header.newPages
-        << header.hasCapability << header.capability;
+        << header.folder << header.name << header.newSize << header.newPages << header.hasCapability
+        << header.capability;
     QByteArray size;
     QDataStream(&size, QIODevice::WriteOnly) << quint32(body.size());
-    return magic + size + body +
-           QCryptographicHash::hash(body, QCryptographicHash::Blake2b_256);
+    return magic + size + body + QCryptographicHash::hash(body, QCryptographicHash::Blake2b_256);
 }
 
 bool readAt(int fd, char* into, qsizetype size, qint64 offset) {
@@ -200,8 +198,8 @@ bool restoreIdentity(int fd, mode_t mode, bool hasCapability, const QByteArray& 
     const ssize_t size = ::fgetxattr(fd, capabilityName, now.data(), size_t(now.size()));
     if (size >= 0 && now.first(size) == capability)
         return true;
-    return ::fsetxattr(fd, capabilityName, capability.constData(), size_t(capability.size()),
-                       0) == 0;
+    return ::fsetxattr(fd, capabilityName, capability.constData(), size_t(capability.size()), 0) ==
+           0;
 }
 
 // How the file compares with what the journal's save could have left: the old content, the
@@ -232,12 +230,11 @@ Match compare(int fd, qint64 size, int journal, const Found& found) {
             const qsizetype p = qsizetype(from - at);
             const qsizetype length = qsizetype(end - from);
             const QByteArrayView here = QByteArrayView(mine).sliced(p, length);
-            const bool isOld =
-                end <= h.oldSize && here == QByteArrayView(old).sliced(p, length);
+            const bool isOld = end <= h.oldSize && here == QByteArrayView(old).sliced(p, length);
             const bool isNew =
                 end <= h.newSize &&
-                pageHash(here) == QByteArrayView(h.newPages).sliced(piece * pageHashSize,
-                                                                    pageHashSize);
+                pageHash(here) ==
+                    QByteArrayView(h.newPages).sliced(piece * pageHashSize, pageHashSize);
             if (end <= h.newSize)
                 ++piece;
             if (!isOld && !isNew)
@@ -386,8 +383,8 @@ int RollbackJournal::keep(const ResolvedPath& file, int fd, QByteArrayView newBy
         error = errno;
     if (error == 0 && passing.isEmpty()) {
         const QByteArray self = "/proc/self/fd/" + QByteArray::number(m_fd);
-        if (::linkat(AT_FDCWD, self.constData(), m_folder, m_name.constData(),
-                     AT_SYMLINK_FOLLOW) != 0)
+        if (::linkat(AT_FDCWD, self.constData(), m_folder, m_name.constData(), AT_SYMLINK_FOLLOW) !=
+            0)
             error = errno;
     } else if (error == 0 &&
                ::renameat(m_folder, passing.constData(), m_folder, m_name.constData()) != 0) {
@@ -413,8 +410,7 @@ int RollbackJournal::keep(const ResolvedPath& file, int fd, QByteArrayView newBy
 int RollbackJournal::restore(int fd) const {
     if (m_fd < 0)
         return EBADF;
-    if (!copyBack(m_fd, m_oldStart, m_oldSize, fd) ||
-        !putBackIdentity(fd) || ::fsync(fd) != 0)
+    if (!copyBack(m_fd, m_oldStart, m_oldSize, fd) || !putBackIdentity(fd) || ::fsync(fd) != 0)
         return errno != 0 ? errno : EIO;
     return 0;
 }
@@ -479,10 +475,11 @@ RollbackJournal::Recovery RollbackJournal::recover() {
         }
         // Opened without blocking and without following a link; read only once known to be a
         // regular file of this user's.
-        const int fd = ::openat(dir, name.constData(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        const int fd =
+            ::openat(dir, name.constData(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
         struct stat st {};
-        const bool regular = fd >= 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
-                             st.st_uid == ::geteuid();
+        const bool regular =
+            fd >= 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid();
         if (!regular) {
             if (fd >= 0)
                 ::close(fd);

@@ -15,9 +15,9 @@ class ResolvedPath;
 // in the middle can be undone at the next start. With it go what identifies the file (device,
 // inode, size, times, mode, capabilities) and a hash of every 4 KiB page of the new content
 // (split where the old content ends), which tell a file this save left half-written from one
-// that something else has changed since. The journal is locked (an open-file-description lock) from before it has a name until
-// it is removed, so the recovery at a start leaves the journal of a running save alone. The
-// old content is copied from the file and back in pieces, never held whole.
+// that something else has changed since. The journal is locked (an open-file-description lock) from
+// before it has a name until it is removed, so the recovery at a start leaves the journal of a
+// running save alone. The old content is copied from the file and back in pieces, never held whole.
 class RollbackJournal {
 public:
     RollbackJournal() = default;

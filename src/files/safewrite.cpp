@@ -7,9 +7,9 @@
 #include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QList>
-#include <QElapsedTimer>
 #include <QRandomGenerator>
 #include <sys/stat.h>
 #include <sys/xattr.h>
@@ -252,13 +252,13 @@ bool SafeWrite::carryIdentity(const struct stat& st) {
         if (!carried)
             break;
         QByteArray value;
-        carried = attributeValue(
-                      [&](char* into, size_t size) {
-                          return ::fgetxattr(m_lock, name.constData(), into, size);
-                      },
-                      value) &&
-                  ::fsetxattr(m_fd, name.constData(), value.constData(), size_t(value.size()),
-                              0) == 0;
+        carried =
+            attributeValue(
+                [&](char* into, size_t size) {
+                    return ::fgetxattr(m_lock, name.constData(), into, size);
+                },
+                value) &&
+            ::fsetxattr(m_fd, name.constData(), value.constData(), size_t(value.size()), 0) == 0;
         values << value;
     }
     // What the new file got on its own and the old one lacked (an ACL from the folder's

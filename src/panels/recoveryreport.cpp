@@ -15,8 +15,8 @@ void reportRecovery(const RollbackJournal::Recovery& recovery, MessageBox& messa
         parts << QStringLiteral("These files were left as they are: their rollback journals "
                                 "could not be used (damaged, or the file was changed or "
                                 "replaced since) and were moved aside, as *.unusable in ") +
-                     QDir::toNativeSeparators(RollbackJournal::folder()) +
-                     QStringLiteral(":\n") + recovery.movedAside.join(u'\n');
+                     QDir::toNativeSeparators(RollbackJournal::folder()) + QStringLiteral(":\n") +
+                     recovery.movedAside.join(u'\n');
     if (!parts.isEmpty())
         messages.show(parts.join(QStringLiteral("\n\n")), MessageBox::OkOnly);
 }

@@ -627,7 +627,8 @@ private slots:
         QTest::newRow("killed after the write, before the truncation")
             << QByteArray("written") << "" << old << true << false;
         QTest::newRow("killed once synced")
-            << QByteArray("synced") << "" << QByteArray(50 - 2, 'l') + "\r\n" << false << false;
+            << QByteArray("synced") << "" << QByteArray(50 - 2, 'l') + "\r\n"
+            << false << false;
         QTest::newRow("changed by something else since")
             << QByteArray("written") << "edited" << QByteArray("edited\n") << false << true;
         QTest::newRow("another file in its place")

@@ -13,8 +13,8 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <functional>
 #include <csignal>
+#include <functional>
 #include <grp.h>
 #include <QDir>
 #include <QTemporaryDir>
@@ -421,8 +421,8 @@ private slots:
                         continue;
                     const QByteArray at = QFile::encodeName(QDir(folder).filePath(stray));
                     QVERIFY2(named && statOf(QDir(folder).filePath(stray)).st_size == 0 &&
-                                 ::getxattr(at.constData(), "user.org.quorvane.temporary",
-                                            nullptr, 0) < 0,
+                                 ::getxattr(at.constData(), "user.org.quorvane.temporary", nullptr,
+                                            0) < 0,
                              qPrintable(where + QStringLiteral(": the next save left ") + stray));
                     QVERIFY(::unlink(at.constData()) == 0);
                     ++unproven;
@@ -507,7 +507,8 @@ private slots:
             QVERIFY2(fault.isEmpty(), qPrintable(where + fault));
             QVERIFY2(run.problem.isEmpty(), qPrintable(where + run.problem));
             QCOMPARE(run.exitCode, 0);
-            QVERIFY2(readBytes(target) == newBytes, qPrintable(where + "the file is not the new one"));
+            QVERIFY2(readBytes(target) == newBytes,
+                     qPrintable(where + "the file is not the new one"));
             QCOMPARE(entriesOf(folder), expected);
             QCOMPARE(entriesOf(journals), QStringList{});
         }
