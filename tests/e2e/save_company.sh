@@ -119,7 +119,8 @@ cmp -s "$target" "$work/b.lst" && last=b || last=a
 [ "$last" = a ] && other_list=b || other_list=a
 [ "$other_list" = a ] && saver=$first || saver=$second
 with_path "$saver" "$target" Command9
-wait_for 10 test -n "$(ls -A "$journals" 2>/dev/null)" || fail "the save in place kept no journal"
+journal_kept() { [ -n "$(ls -A "$journals" 2>/dev/null)" ]; }
+wait_for 10 journal_kept || fail "the save in place kept no journal"
 another third.log 0
 xdotool windowmove --sync "$other" 0 $((HEIGHT + 5))
 third_pid=$other_pid
