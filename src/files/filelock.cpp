@@ -11,11 +11,15 @@ namespace quorvane {
 
 namespace {
 
+// A file system that keeps no locks (some network and FUSE ones) cannot serialise anything;
+// its files are still saved, as they were before locks.
 bool setLock(int fd) {
     struct flock lock {};
     lock.l_type = F_WRLCK;
     lock.l_whence = SEEK_SET;
-    return ::fcntl(fd, F_OFD_SETLK, &lock) == 0;
+    if (::fcntl(fd, F_OFD_SETLK, &lock) == 0)
+        return true;
+    return errno == ENOLCK || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP;
 }
 
 } // namespace
