@@ -16,13 +16,8 @@ namespace {
 // the file's size in memory, no copy of the list.
 QByteArray bytesOf(const ListBox& list) {
     const ListBox::Index n = list.ListCount();
-    qsizetype characters = 0;
-    list.visitTexts(0, n, [&](const ItemText* item, const ItemText* last) {
-        for (; item != last; ++item)
-            characters += item->size() + 2;
-    });
     LineEncoder lines;
-    lines.reserve(characters);
+    lines.reserve(textLength(list, n) + 2 * qsizetype(n));
     list.visitTexts(0, n, [&](const ItemText* item, const ItemText* last) {
         for (; item != last; ++item)
             lines.appendLine(*item);

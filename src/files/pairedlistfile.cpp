@@ -64,8 +64,9 @@ std::optional<Pair> pairOf(QStringView field) {
 } // namespace
 
 void SaveTwoLists(const ListBox& left, const ListBox& right, const QString& path) {
-    const int n = left.ListCount();
+    const ListBox::Index n = left.ListCount();
     LineEncoder lines;
+    lines.reserve(textLength(left, n) + textLength(right, n) + 3 * qsizetype(n));
     for (int i = 0; i < n; ++i) {
         const auto index = static_cast<ListBox::Index>(i);
         const QString line = left.List(index) + u':' + right.List(index);

@@ -673,6 +673,35 @@ private slots:
         QDir(journals).removeRecursively();
     }
 
+    // A start while a save in place runs, its file's folder moved meanwhile, so that the
+    // journal names a file that is not there: the journal is the running save's (locked), and
+    // stays; the save ends whole.
+    void recoveryLeavesRunningSave() {
+        QVERIFY(QDir(m_dir->path()).mkdir("folder"));
+        const QString target = path("folder/list.lst");
+        writeBytes(target, QByteArray(9000, 'o'));
+        QVERIFY(::link(encoded(target).constData(), encoded(path("second")).constData()) == 0);
+        const QString journals = m_state.filePath("Quorvane");
+        RollbackJournal::Recovery during;
+        QStringList journalsDuring;
+        {
+            const StepHook hook([&](const QByteArray& at) {
+                if (at != "journaled")
+                    return;
+                QVERIFY(QFile::rename(path("folder"), path("moved")));
+                during = RollbackJournal::recover();
+                journalsDuring = entries(journals);
+            });
+            save(Format::List, 50, target);
+        }
+        QCOMPARE(during.busy, 1);
+        QCOMPARE(during.movedAside, QStringList{});
+        QCOMPARE(journalsDuring.size(), 1);
+        QVERIFY2(journalsDuring.first().endsWith(".journal"), qPrintable(journalsDuring.first()));
+        QCOMPARE(readBytes(path("moved/list.lst")).size(), 50);
+        QCOMPARE(entries(journals), QStringList{});
+    }
+
     // Journals are written back into files, so a journal folder that others may write is not
     // used: the save in place writes nothing, and nothing there is rolled back.
     void journalFolderOpenToOthers() {
