@@ -5,6 +5,7 @@
 #include "qtfiledialog.h"
 #include "qtmessagebox.h"
 #include "qtyield.h"
+#include "recoveryreport.h"
 #include "rollbackjournal.h"
 #include "titlebarframe.h"
 
@@ -14,7 +15,7 @@ int main(int argc, char* argv[]) {
     quorvane::NoDisplayReport noDisplay(argc > 0 ? argv[0] : nullptr);
     // Files a killed save left half-written in place go back to their old content before
     // anything reads them.
-    quorvane::RollbackJournal::recover();
+    const quorvane::RollbackJournal::Recovery recovery = quorvane::RollbackJournal::recover();
     QApplication app(argc, argv);
     noDisplay.release();
     quorvane::setUpProgram(app);
@@ -31,5 +32,7 @@ int main(int argc, char* argv[]) {
     window.show(); // the greeting, before anything is on the screen
     if (frame)
         frame->show();
+    // After the greeting, first: which files the start put back.
+    quorvane::reportRecovery(recovery, messages);
     return QApplication::exec();
 }

@@ -14,19 +14,32 @@ bool isDiskFull(int error) {
     return error == ENOSPC || error == EDQUOT || error == EFBIG;
 }
 
-// The file cannot be made or opened: its path is at fault, unless there is no room for it.
-Failure openFailure(int error) {
+// The reason a refusal gives, after the description of its number.
+Failure withReason(Failure::Number number, const QString& reason) {
+    if (reason.isEmpty())
+        return Failure(number);
+    return Failure(number,
+                   Failure::describe(number) + QStringLiteral(" (") + reason + QStringLiteral(")"));
+}
+
+// The file cannot be made or opened: its path is at fault, unless there is no room for it,
+// another save of it runs or it was refused for a reason of its own.
+Failure openFailure(int error, const QString& reason) {
     if (isDiskFull(error))
         return Failure(Failure::DiskFull);
+    if (error == EBUSY)
+        return withReason(Failure::FileAlreadyOpen, reason);
+    if (!reason.isEmpty())
+        return withReason(Failure::PermissionDenied, reason);
     return Failure(Failure::PathFileAccess);
 }
 
 // A write, the sync or the replacement failed: a file size limit counts as a full disk.
-Failure writeFailure(int error) {
+Failure writeFailure(int error, const QString& reason) {
     if (isDiskFull(error))
         return Failure(Failure::DiskFull);
     if (error == EACCES || error == EPERM || error == EROFS)
-        return Failure(Failure::PermissionDenied);
+        return withReason(Failure::PermissionDenied, reason);
     return Failure(Failure::DeviceIo);
 }
 
@@ -103,7 +116,7 @@ void FormStateFile::create(const QString& path) {
 
 void FormStateFile::openTarget() {
     if (!m_target.begin(m_path))
-        throw openFailure(m_target.error());
+        throw openFailure(m_target.error(), m_target.reason());
     m_open = true;
 }
 
@@ -112,10 +125,7 @@ void FormStateFile::reserve(qsizetype characters) {
 }
 
 void FormStateFile::appendLine(const ItemText& line) {
-    if (line.isAscii())
-        m_lines.appendAsciiLine(line.latin1());
-    else
-        line.visit([&](auto text) { m_lines.appendLine(text); });
+    m_lines.appendLine(line);
 }
 
 void FormStateFile::writeLine(ItemText line) {
@@ -138,7 +148,7 @@ void FormStateFile::commit() {
         openTarget();
     m_open = false;
     if (!m_target.commit(m_lines.bytes()))
-        throw writeFailure(m_target.error());
+        throw writeFailure(m_target.error(), m_target.reason());
     m_started = false;
     m_lines.clear();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "itemtext.h"
+#include "listbox.h"
 #include "narrowingcopy.h"
 
 #include <algorithm>
@@ -37,6 +39,13 @@ public:
         out[n + 1] = '\n';
         m_size += n + 2;
     }
+    // A text as a list keeps it, 8-bit or UTF-16.
+    void appendLine(const ItemText& line) {
+        if (line.isAscii())
+            appendAsciiLine(line.latin1());
+        else
+            line.visit([&](auto text) { appendLine(text); });
+    }
     QByteArray bytes();
     void clear();
 
@@ -52,6 +61,16 @@ private:
     QString m_text; // every line so far, once one is not
     bool m_plain = true;
 };
+
+// The characters of the first count texts of a list, to reserve room for its lines at once.
+inline qsizetype textLength(const ListBox& list, ListBox::Index count) {
+    qsizetype characters = 0;
+    list.visitTexts(0, count, [&](const ItemText* item, const ItemText* last) {
+        for (; item != last; ++item)
+            characters += item->size();
+    });
+    return characters;
+}
 
 inline bool LineEncoder::appendAscii(QStringView line) {
     const qsizetype n = line.size();

@@ -2,22 +2,27 @@
 
 #include "failure.h"
 #include "fieldsource.h"
+#include "lineencoder.h"
 #include "listbox.h"
 #include "replacetext.h"
-#include "textfile.h"
+#include "safewrite.h"
 #include "yield.h"
 
 namespace quorvane::ListTools {
 
 namespace {
 
-QStringList itemsOf(const ListBox& list) {
-    const int n = list.ListCount();
-    QStringList items;
-    items.reserve(n);
-    for (int i = 0; i < n; ++i)
-        items.append(list.List(static_cast<ListBox::Index>(i)));
-    return items;
+// The file's bytes straight from the list's texts, with room for them made once: a save holds
+// the file's size in memory, no copy of the list.
+QByteArray bytesOf(const ListBox& list) {
+    const ListBox::Index n = list.ListCount();
+    LineEncoder lines;
+    lines.reserve(textLength(list, n) + 2 * qsizetype(n));
+    list.visitTexts(0, n, [&](const ItemText* item, const ItemText* last) {
+        for (; item != last; ++item)
+            lines.appendLine(*item);
+    });
+    return lines.bytes();
 }
 
 void yieldQuietly(Yield& yield) {
@@ -36,7 +41,7 @@ void SaveList(const QString& path, const ListBox& list) {
 }
 
 void SaveListToPath(const QString& path, const ListBox& list) {
-    TextFile::write(path, itemsOf(list));
+    SafeWrite::write(path, bytesOf(list));
 }
 
 LoadOutcome LoadList(const QString& path, ListBox& list, Yield& yield) {

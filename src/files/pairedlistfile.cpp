@@ -3,7 +3,9 @@
 #include "failure.h"
 #include "fieldsource.h"
 #include "fileexists.h"
+#include "lineencoder.h"
 #include "listbox.h"
+#include "safewrite.h"
 #include "textfile.h"
 
 #include <algorithm>
@@ -62,14 +64,15 @@ std::optional<Pair> pairOf(QStringView field) {
 } // namespace
 
 void SaveTwoLists(const ListBox& left, const ListBox& right, const QString& path) {
-    const int n = left.ListCount();
-    QStringList lines;
-    lines.reserve(n);
+    const ListBox::Index n = left.ListCount();
+    LineEncoder lines;
+    lines.reserve(textLength(left, n) + textLength(right, n) + 3 * qsizetype(n));
     for (int i = 0; i < n; ++i) {
         const auto index = static_cast<ListBox::Index>(i);
-        lines.append(left.List(index) + u':' + right.List(index));
+        const QString line = left.List(index) + u':' + right.List(index);
+        lines.appendLine(QStringView(line));
     }
-    TextFile::write(path, lines);
+    SafeWrite::write(path, lines.bytes());
 }
 
 LoadOutcome LoadTwoLists(ListBox& left, ListBox& right, const QString& path) {

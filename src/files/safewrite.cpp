@@ -1,15 +1,16 @@
 #include "safewrite.h"
 
 #include "descriptorio.h"
+#include "filelock.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QList>
 #include <QRandomGenerator>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -26,6 +27,8 @@ void step(const char* name) {
 }
 
 constexpr int randomLength = 6;
+// The mark of a named temporary file of ours: one without it is never taken for a leftover.
+constexpr char temporaryMark[] = "user.org.quorvane.temporary";
 
 bool isTemporaryNameOf(const QByteArray& entry, const QByteArray& name) {
     const QByteArray prefix = '.' + name + '.';
@@ -60,8 +63,25 @@ template <typename List> bool attributeNames(List list, QList<QByteArray>& names
         if (got < 0)
             return false;
         for (const QByteArray& name : buffer.left(got).split('\0'))
-            if (!name.isEmpty())
+            if (!name.isEmpty() && name != temporaryMark)
                 names << name;
+        return true;
+    }
+}
+
+// The value of one extended attribute; false when it cannot be read.
+template <typename Get> bool attributeValue(Get get, QByteArray& value) {
+    for (;;) {
+        const ssize_t size = get(nullptr, 0);
+        if (size < 0)
+            return false;
+        value.resize(size);
+        const ssize_t got = get(value.data(), size_t(value.size()));
+        if (got < 0 && errno == ERANGE)
+            continue;
+        if (got < 0)
+            return false;
+        value.resize(got);
         return true;
     }
 }
@@ -76,26 +96,37 @@ SafeWrite::~SafeWrite() {
     discard();
 }
 
-bool SafeWrite::fail(Stage stage, int error) {
+bool SafeWrite::fail(Stage stage, int error, const char* reason) {
     discard();
     m_stage = stage;
     m_error = error != 0 ? error : EIO;
+    if (reason != nullptr)
+        m_reason = QString::fromLatin1(reason);
     return false;
 }
 
-void SafeWrite::discard() {
+void SafeWrite::dropTemporary() {
+    if (m_fd >= 0 && !m_temporary.isEmpty() && m_target.folder() >= 0)
+        ::unlinkat(m_target.folder(), m_temporary.constData(), 0);
+    // Closed only once it has no name: its lock keeps it from being taken for a leftover.
     if (m_fd >= 0)
         ::close(m_fd);
     m_fd = -1;
-    if (!m_temporary.isEmpty() && m_target.folder() >= 0)
-        ::unlinkat(m_target.folder(), m_temporary.constData(), 0);
     m_temporary.clear();
     m_unnamed = false;
+}
+
+void SafeWrite::discard() {
+    dropTemporary();
+    m_journal.release();
     if (m_syncFolder >= 0)
         ::close(m_syncFolder);
     m_syncFolder = -1;
+    if (m_lock >= 0)
+        ::close(m_lock);
+    m_lock = -1;
+    m_old = {};
     m_target.clear();
-    m_old.clear();
     m_inPlace = false;
 }
 
@@ -117,8 +148,9 @@ bool SafeWrite::giveName() {
     return false;
 }
 
-// Removes the named temporary files of this file that killed saves left. One that a running
-// save still writes is locked, and stays.
+// Removes the named temporary files of this file that killed saves left: only a regular file
+// of this user's with one name, named as ours, marked as ours and locked by nobody. Anything
+// else, a user's ".list.txt.backup" or a file of that pattern without the mark, stays.
 void SafeWrite::removeStaleTemporaries() {
     const int listing = ::openat(m_target.folder(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     DIR* entries = listing >= 0 ? ::fdopendir(listing) : nullptr;
@@ -134,16 +166,15 @@ void SafeWrite::removeStaleTemporaries() {
     }
     ::closedir(entries);
     for (const QByteArray& name : stale) {
-        const int fd = ::openat(m_target.folder(), name.constData(),
-                                O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        const int fd = openRegularFile(m_target.folder(), name.constData(), nullptr);
         if (fd < 0)
             continue;
         struct stat opened {};
         struct stat named {};
-        if (::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && opened.st_nlink == 1 &&
-            opened.st_uid == ::geteuid() && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+        if (::fstat(fd, &opened) == 0 && opened.st_nlink == 1 && opened.st_uid == ::geteuid() &&
+            ::fgetxattr(fd, temporaryMark, nullptr, 0) >= 0 && tryLockFile(fd) &&
             ::fstatat(m_target.folder(), name.constData(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
-            named.st_ino == opened.st_ino && named.st_dev == opened.st_dev)
+            sameFile(named, opened))
             ::unlinkat(m_target.folder(), name.constData(), 0);
         ::close(fd);
     }
@@ -153,19 +184,19 @@ void SafeWrite::removeStaleTemporaries() {
 // with 0666, so that the kernel gives it the umask and the folder's default ACL as any new
 // file there; one that replaces a file starts closed to others and gets that file's identity.
 bool SafeWrite::createTemporary(bool exists) {
-    // A temporary file is locked while in use, so that the next save of the file can tell one
-    // a killed save left (named from the start, or killed once named) from one in use.
     removeStaleTemporaries();
     const mode_t mode = exists ? 0600 : 0666;
     if (!testHooks.namedTemporary) {
         m_fd = ::openat(m_target.folder(), ".", O_TMPFILE | O_RDWR | O_CLOEXEC, mode);
         if (m_fd >= 0) {
+            // Locked and marked before it is named, in case a kill leaves the name.
             m_unnamed = true;
-            if (::flock(m_fd, LOCK_EX) == 0)
+            if (tryLockFile(m_fd)) {
+                ::fsetxattr(m_fd, temporaryMark, "", 0, 0);
                 return true;
+            }
             const int error = errno;
-            ::close(m_fd);
-            m_fd = -1;
+            dropTemporary();
             errno = error;
             return false;
         }
@@ -180,72 +211,58 @@ bool SafeWrite::createTemporary(bool exists) {
             continue;
         if (fd < 0)
             return false;
-        struct stat opened {};
-        struct stat named {};
-        const bool locked = ::flock(fd, LOCK_EX) == 0 && ::fstat(fd, &opened) == 0;
-        if (locked &&
-            ::fstatat(m_target.folder(), name.constData(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
-            named.st_ino == opened.st_ino && named.st_dev == opened.st_dev) {
-            m_fd = fd;
-            m_temporary = name;
-            return true;
-        }
-        // Another save took it for a stale one between its creation and the lock.
-        const int error = errno;
-        ::close(fd);
-        if (!locked) {
+        // Unmarked until locked, so that no other save takes it for a leftover meanwhile.
+        if (!tryLockFile(fd)) {
+            const int error = errno;
             ::unlinkat(m_target.folder(), name.constData(), 0);
+            ::close(fd);
             errno = error;
             return false;
         }
+        ::fsetxattr(fd, temporaryMark, "", 0, 0);
+        m_fd = fd;
+        m_temporary = name;
+        return true;
     }
     errno = EEXIST;
     return false;
 }
 
 // Gives the temporary file the identity of the file it replaces: owner and group, mode, ACL
-// and extended attributes, all checked afterwards. False when any of it cannot be carried.
+// and extended attributes, in that order (a change of owner clears set-ID bits and
+// capabilities), all checked afterwards. False when any of it cannot be carried.
 bool SafeWrite::carryIdentity(const struct stat& st) {
     const bool root = ::geteuid() == 0;
     struct stat made {};
     if (::fstat(m_fd, &made) != 0)
         return false;
-    if (made.st_gid != st.st_gid || made.st_uid != st.st_uid) {
-        if (made.st_uid != st.st_uid && !root)
-            return false;
-        if (::fchown(m_fd, root ? st.st_uid : uid_t(-1), st.st_gid) != 0)
-            return false;
-    }
+    if (made.st_uid != st.st_uid && !root)
+        return false;
+    if (::fchown(m_fd, root ? st.st_uid : uid_t(-1), st.st_gid) != 0)
+        return false;
     if (::fchmod(m_fd, st.st_mode & 07777) != 0)
         return false;
 
-    // The attributes are read through the old file's own descriptor, the one checked.
-    const int old =
-        ::openat(m_target.folder(), m_target.name().constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
-    if (old < 0)
-        return false;
-    const QByteArray oldPath = "/proc/self/fd/" + QByteArray::number(old);
-    struct stat oldNow {};
+    // The attributes are read through the locked file's own descriptor.
     QList<QByteArray> names;
-    bool carried =
-        ::fstat(old, &oldNow) == 0 && oldNow.st_ino == st.st_ino && oldNow.st_dev == st.st_dev &&
-        attributeNames(
-            [&](char* into, size_t size) { return ::listxattr(oldPath.constData(), into, size); },
-            names);
+    bool carried = attributeNames(
+        [&](char* into, size_t size) { return ::flistxattr(m_lock, into, size); }, names);
+    QList<QByteArray> values;
     for (const QByteArray& name : names) {
         if (!carried)
             break;
-        const ssize_t size = ::getxattr(oldPath.constData(), name.constData(), nullptr, 0);
-        QByteArray value(std::max<ssize_t>(size, 0), Qt::Uninitialized);
+        QByteArray value;
         carried =
-            size >= 0 &&
-            ::getxattr(oldPath.constData(), name.constData(), value.data(), size_t(value.size())) ==
-                size &&
+            attributeValue(
+                [&](char* into, size_t size) {
+                    return ::fgetxattr(m_lock, name.constData(), into, size);
+                },
+                value) &&
             ::fsetxattr(m_fd, name.constData(), value.constData(), size_t(value.size()), 0) == 0;
+        values << value;
     }
-    ::close(old);
     // What the new file got on its own and the old one lacked (an ACL from the folder's
-    // default ACL) goes.
+    // default ACL) goes; the rest must read back as it was.
     QList<QByteArray> madeNames;
     carried = carried && attributeNames([&](char* into,
                                             size_t size) { return ::flistxattr(m_fd, into, size); },
@@ -254,30 +271,85 @@ bool SafeWrite::carryIdentity(const struct stat& st) {
         if (carried && !names.contains(name))
             carried = ::fremovexattr(m_fd, name.constData()) == 0;
     }
+    for (qsizetype i = 0; carried && i < names.size(); ++i) {
+        QByteArray value;
+        carried = attributeValue(
+                      [&](char* into, size_t size) {
+                          return ::fgetxattr(m_fd, names[i].constData(), into, size);
+                      },
+                      value) &&
+                  value == values[i];
+    }
     return carried && ::fstat(m_fd, &made) == 0 && made.st_mode == st.st_mode &&
            made.st_uid == st.st_uid && made.st_gid == st.st_gid;
+}
+
+// Whether the protected-regular rule refuses this file: another user's, in a sticky folder
+// that everyone may write, unless it belongs to the folder's owner.
+bool SafeWrite::refusedInSharedFolder(const struct stat& st) const {
+    struct stat folder {};
+    if (::fstat(m_target.folder(), &folder) != 0)
+        return true;
+    const bool shared = (folder.st_mode & S_ISVTX) != 0 && (folder.st_mode & S_IWOTH) != 0;
+    return shared && st.st_uid != ::geteuid() && st.st_uid != folder.st_uid;
+}
+
+// Opens and locks the existing file found, waiting for another save of it; the file at the
+// name once the lock is had is the one locked, or the path is resolved again.
+bool SafeWrite::lockTarget(const QByteArray& path) {
+    QElapsedTimer waited;
+    waited.start();
+    const int wait = testHooks.lockWait >= 0 ? testHooks.lockWait : LockWaitMilliseconds;
+    for (;;) {
+        if (const int error = m_target.resolve(path); error != 0)
+            return fail(Stage::Open, error);
+        step("resolved");
+        if (!m_target.exists())
+            return true;
+        const struct stat st = m_target.status();
+        if (!S_ISREG(st.st_mode))
+            return fail(Stage::Open, EINVAL);
+        if (::faccessat(m_target.folder(), m_target.name().constData(), W_OK,
+                        AT_EACCESS | AT_SYMLINK_NOFOLLOW) != 0)
+            return fail(Stage::Open, errno);
+        if (refusedInSharedFolder(st))
+            return fail(Stage::Open, EACCES,
+                        "the file belongs to another user and lies in a folder that everyone "
+                        "may write");
+        m_lock = openRegularFile(m_target.folder(), m_target.name().constData(), &st);
+        if (m_lock < 0)
+            return fail(Stage::Open, errno == ELOOP || errno == EINVAL ? EACCES : errno);
+        const qint64 left = std::max<qint64>(0, wait - waited.elapsed());
+        if (!lockFile(m_lock, int(left)))
+            return fail(Stage::Open, errno,
+                        errno == EBUSY ? "another save of the file is still running" : nullptr);
+        struct stat named {};
+        if (::fstat(m_lock, &m_old) != 0)
+            return fail(Stage::Open, errno);
+        if (::fstatat(m_target.folder(), m_target.name().constData(), &named,
+                      AT_SYMLINK_NOFOLLOW) == 0 &&
+            sameFile(named, m_old))
+            return true;
+        // The save that held it put a new file in its place.
+        ::close(m_lock);
+        m_lock = -1;
+        if (waited.elapsed() >= wait)
+            return fail(Stage::Open, EBUSY, "another save of the file is still running");
+    }
 }
 
 bool SafeWrite::begin(const QString& path) {
     discard();
     m_error = 0;
     m_stage = Stage::None;
+    m_reason.clear();
     if (path.isEmpty())
         return fail(Stage::Open, ENOENT);
+    if (!lockTarget(QFile::encodeName(path)))
+        return false;
 
-    if (const int error = m_target.resolve(QFile::encodeName(path)); error != 0)
-        return fail(Stage::Open, error);
-    step("resolved");
     const bool exists = m_target.exists();
-    const struct stat st = m_target.status();
-    if (exists) {
-        if (!S_ISREG(st.st_mode))
-            return fail(Stage::Open, EINVAL);
-        if (::faccessat(m_target.folder(), m_target.name().constData(), W_OK,
-                        AT_EACCESS | AT_SYMLINK_NOFOLLOW) != 0)
-            return fail(Stage::Open, errno);
-    }
-
+    const struct stat& st = m_old;
     const bool byRename =
         !exists || (st.st_nlink == 1 && (st.st_uid == ::geteuid() || ::geteuid() == 0));
     if (byRename) {
@@ -288,41 +360,30 @@ bool SafeWrite::begin(const QString& path) {
             return fail(Stage::Open, errno);
         if (m_syncFolder >= 0 && createTemporary(exists)) {
             step("created");
+            // Tried on the empty file to choose the way; carried again after the write.
             if (!exists || carryIdentity(st))
                 return true;
         } else if (m_syncFolder >= 0 && (!exists || (errno != EACCES && errno != EPERM))) {
             return fail(Stage::Open, errno);
         }
         // In place after all: what it made goes.
-        if (m_fd >= 0)
-            ::close(m_fd);
-        m_fd = -1;
-        if (!m_temporary.isEmpty() &&
-            ::unlinkat(m_target.folder(), m_temporary.constData(), 0) != 0)
-            return fail(Stage::Open, errno);
-        m_temporary.clear();
-        m_unnamed = false;
+        dropTemporary();
     }
+    return beginInPlace();
+}
 
-    // In place: the old content is read first, so that a failed write can put it back.
-    const int fd = ::openat(m_target.folder(), m_target.name().constData(),
-                            O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return fail(Stage::Open, errno == ELOOP ? EACCES : errno);
-    m_fd = fd;
-    if (::fstat(fd, &m_opened) != 0)
-        return fail(Stage::Open, errno);
-    if (!S_ISREG(m_opened.st_mode) || m_opened.st_ino != st.st_ino || m_opened.st_dev != st.st_dev)
-        return fail(Stage::Open, EINVAL);
-    if (!readAll(fd, m_old))
-        return fail(Stage::Open, errno);
+bool SafeWrite::beginInPlace() {
+    if (!RollbackJournal::canKeepIdentity(
+            m_old, ::fgetxattr(m_lock, "security.capability", nullptr, 0) >= 0))
+        return fail(Stage::Open, EPERM,
+                    "its set-user-ID bits or capabilities could not be kept by this user");
     m_inPlace = true;
     step("opened");
     return true;
 }
 
 bool SafeWrite::commit(QByteArrayView bytes) {
-    if (m_fd < 0)
+    if (!m_inPlace && m_fd < 0)
         return fail(Stage::Write, EBADF);
     const bool done = m_inPlace ? commitInPlace(bytes) : commitByRename(bytes);
     if (done)
@@ -331,21 +392,32 @@ bool SafeWrite::commit(QByteArrayView bytes) {
 }
 
 bool SafeWrite::commitByRename(QByteArrayView bytes) {
-    if (!writeAll(m_fd, bytes) || ::fsync(m_fd) != 0)
+    if (!writeAll(m_fd, bytes))
         return fail(Stage::Write, errno);
     step("written");
+    // Identity after the data: a write takes set-ID bits and capabilities away.
+    if (m_target.exists() && !carryIdentity(m_old)) {
+        dropTemporary();
+        if (!beginInPlace())
+            return false;
+        return commitInPlace(bytes);
+    }
+    if (::fsync(m_fd) != 0)
+        return fail(Stage::Write, errno);
     if (m_unnamed && !giveName())
         return fail(Stage::Write, errno);
     step("named");
-    const int fd = m_fd;
-    m_fd = -1;
-    if (::close(fd) != 0)
-        return fail(Stage::Write, errno);
     if (::renameat(m_target.folder(), m_temporary.constData(), m_target.folder(),
                    m_target.name().constData()) != 0)
         return fail(Stage::Write, errno);
     m_temporary.clear();
     step("renamed");
+    // Its name is the file's now; the lock goes with the close.
+    ::fremovexattr(m_fd, temporaryMark);
+    const int fd = m_fd;
+    m_fd = -1;
+    if (::close(fd) != 0)
+        return fail(Stage::Write, errno);
     // The new name lasts once the folder is synced too; the content already does. A failing
     // sync is reported, though the new content is in place by now.
     if (::fsync(m_syncFolder) != 0)
@@ -354,14 +426,16 @@ bool SafeWrite::commitByRename(QByteArrayView bytes) {
 }
 
 bool SafeWrite::commitInPlace(QByteArrayView bytes) {
-    if (const int error = m_journal.keep(m_target, m_opened, m_old, bytes); error != 0)
+    if (const int error = m_journal.keep(m_target, m_lock, bytes); error != 0)
         return fail(Stage::Write, error);
     step("journaled");
-    bool written = writeAll(m_fd, bytes, 0);
+    bool written = writeAll(m_lock, bytes, 0);
     if (written)
         step("written");
-    written =
-        written && ::ftruncate(m_fd, static_cast<off_t>(bytes.size())) == 0 && ::fsync(m_fd) == 0;
+    written = written && ::ftruncate(m_lock, static_cast<off_t>(bytes.size())) == 0;
+    // What the write took (set-ID bits, capabilities) goes back.
+    written = written && m_journal.putBackIdentity(m_lock);
+    written = written && ::fsync(m_lock) == 0;
     if (written) {
         step("synced");
         // A journal that cannot be removed is dropped at the next start: the file is whole.
@@ -371,8 +445,7 @@ bool SafeWrite::commitInPlace(QByteArrayView bytes) {
     const int error = errno;
     // The old bytes fit where they were, so putting them back needs no new room. Where even
     // that fails, the journal stays for the next start to roll the file back.
-    if (writeAll(m_fd, m_old, 0) && ::ftruncate(m_fd, static_cast<off_t>(m_old.size())) == 0 &&
-        ::fsync(m_fd) == 0)
+    if (m_journal.restore(m_lock) == 0)
         m_journal.remove();
     return fail(Stage::Write, error);
 }

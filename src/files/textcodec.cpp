@@ -34,7 +34,7 @@ QByteArray TextCodec::encodeLines(const QStringList& lines) {
         size += line.size() + 2;
     encoder.reserve(size);
     for (const QString& line : lines)
-        encoder.appendLine(line);
+        encoder.appendLine(QStringView(line));
     return encoder.bytes();
 }
 

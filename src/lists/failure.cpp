@@ -14,6 +14,8 @@ QString Failure::describe(Number number) {
         return QStringLiteral("Bad file name or number");
     case FileNotFound:
         return QStringLiteral("File not found");
+    case FileAlreadyOpen:
+        return QStringLiteral("File already open");
     case DeviceIo:
         return QStringLiteral("Device I/O error");
     case DiskFull:

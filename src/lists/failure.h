@@ -16,6 +16,7 @@ public:
         OutOfStringSpace = 14, // a text or line longer than an item
         BadFileName = 52,
         FileNotFound = 53,
+        FileAlreadyOpen = 55, // another save of the file is running
         DeviceIo = 57,
         DiskFull = 61,
         InputPastEnd = 62,

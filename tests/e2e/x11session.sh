@@ -74,8 +74,11 @@ wait_for 20 test -s "$work/display" || fail "Xvfb did not start: $(cat "$work/xv
 DISPLAY=:$(cat "$work/display")
 export DISPLAY
 
-# Its own settings and runtime folders, so that a user's Qt or desktop settings change nothing.
+# Its own settings and runtime folders, so that a user's Qt or desktop settings change nothing;
+# its own state folder, for the rollback journals of its saves.
 mkdir -m 700 "$work/runtime"
+XDG_STATE_HOME="$work/state"
+export XDG_STATE_HOME
 XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" XDG_RUNTIME_DIR="$work/runtime" \
     QT_QPA_PLATFORM=xcb \
     LC_ALL=C.UTF-8 "$executable" >"$work/app.log" 2>&1 &

@@ -15,17 +15,21 @@
 #include "safewrite.h"
 #include "textsource.h"
 
+#include <atomic>
 #include <cerrno>
 #include <fcntl.h>
 #include <functional>
 #include <QDir>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 #include <sched.h>
-#include <sys/file.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
+#include <sys/wait.h>
+#include <sys/xattr.h>
+#include <thread>
 #include <unistd.h>
 
 namespace quorvane::test {
@@ -579,7 +583,13 @@ private slots:
 
     // A group the saver does not belong to cannot be given to a new file: the file is written
     // in place and keeps it.
+    void foreignGroupKeptInPlace_data() {
+        QTest::addColumn<bool>("named");
+        QTest::newRow("file system with O_TMPFILE") << false;
+        QTest::newRow("file system without O_TMPFILE: the named temporary goes") << true;
+    }
     void foreignGroupKeptInPlace() {
+        QFETCH(bool, named);
         if (!isRoot())
             QSKIP("a file of a group the saver lacks needs root to make");
         QVERIFY(::chmod(encoded(m_dir->path()).constData(), 0755) == 0);
@@ -590,8 +600,10 @@ private slots:
         QVERIFY(::chown(encoded(target).constData(), otherUserId(), 0) == 0);
         QVERIFY(::chmod(encoded(target).constData(), 0664) == 0);
         const ino_t inode = statOf(target).st_ino;
-        const QStringList seen =
-            runInChild({.asOtherUser = true}, [&] { return save(Format::List, 50, target); });
+        const QStringList seen = runInChild({.asOtherUser = true}, [&] {
+            const StepHook hook([](const QByteArray&) {}, named);
+            return save(Format::List, 50, target);
+        });
         QCOMPARE(seen, QStringList{""});
         QCOMPARE(readBytes(target).size(), 50);
         QCOMPARE(statOf(target).st_ino, inode);
@@ -607,23 +619,26 @@ private slots:
         QTest::addColumn<QByteArray>("step");
         QTest::addColumn<QString>("change");
         QTest::addColumn<QByteArray>("expected");
+        QTest::addColumn<bool>("rolledBack");
         QTest::addColumn<bool>("journalKept");
         const QByteArray old = QByteArray(80, 'o') + "\r\n";
-        QTest::newRow("killed once journaled") << QByteArray("journaled") << "" << old << false;
+        QTest::newRow("killed once journaled")
+            << QByteArray("journaled") << "" << old << false << false;
         QTest::newRow("killed after the write, before the truncation")
-            << QByteArray("written") << "" << old << false;
+            << QByteArray("written") << "" << old << true << false;
         QTest::newRow("killed once synced")
             << QByteArray("synced") << "" << QByteArray(50 - 2, 'l') + "\r\n"
-            << false;
+            << false << false;
         QTest::newRow("changed by something else since")
-            << QByteArray("written") << "edited" << QByteArray("edited\n") << true;
+            << QByteArray("written") << "edited" << QByteArray("edited\n") << false << true;
         QTest::newRow("another file in its place")
-            << QByteArray("written") << "replaced" << QByteArray("edited\n") << true;
+            << QByteArray("written") << "replaced" << QByteArray("edited\n") << false << true;
     }
     void recoveryAtStart() {
         QFETCH(QByteArray, step);
         QFETCH(QString, change);
         QFETCH(QByteArray, expected);
+        QFETCH(bool, rolledBack);
         QFETCH(bool, journalKept);
         const QString target = path("list.lst");
         writeBytes(target, QByteArray(80, 'o') + "\r\n");
@@ -646,9 +661,45 @@ private slots:
         }
         const RollbackJournal::Recovery recovery = RollbackJournal::recover();
         QCOMPARE(readBytes(target), expected);
-        QCOMPARE(recovery.kept, int(journalKept));
-        QCOMPARE(entries(journals).size(), int(journalKept));
+        QCOMPARE(recovery.movedAside, journalKept ? QStringList{target} : QStringList{});
+        QCOMPARE(recovery.rolledBack, rolledBack ? QStringList{target} : QStringList{});
+        // Moved aside once: the next start finds nothing to do.
+        const QStringList left = entries(journals);
+        QCOMPARE(left.size(), int(journalKept));
+        if (journalKept)
+            QVERIFY2(left.first().endsWith(".journal.unusable"), qPrintable(left.first()));
+        const RollbackJournal::Recovery again = RollbackJournal::recover();
+        QCOMPARE(again.movedAside.size() + again.rolledBack.size() + again.dropped, 0);
         QDir(journals).removeRecursively();
+    }
+
+    // A start while a save in place runs, its file's folder moved meanwhile, so that the
+    // journal names a file that is not there: the journal is the running save's (locked), and
+    // stays; the save ends whole.
+    void recoveryLeavesRunningSave() {
+        QVERIFY(QDir(m_dir->path()).mkdir("folder"));
+        const QString target = path("folder/list.lst");
+        writeBytes(target, QByteArray(9000, 'o'));
+        QVERIFY(::link(encoded(target).constData(), encoded(path("second")).constData()) == 0);
+        const QString journals = m_state.filePath("Quorvane");
+        RollbackJournal::Recovery during;
+        QStringList journalsDuring;
+        {
+            const StepHook hook([&](const QByteArray& at) {
+                if (at != "journaled")
+                    return;
+                QVERIFY(QFile::rename(path("folder"), path("moved")));
+                during = RollbackJournal::recover();
+                journalsDuring = entries(journals);
+            });
+            save(Format::List, 50, target);
+        }
+        QCOMPARE(during.busy, 1);
+        QCOMPARE(during.movedAside, QStringList{});
+        QCOMPARE(journalsDuring.size(), 1);
+        QVERIFY2(journalsDuring.first().endsWith(".journal"), qPrintable(journalsDuring.first()));
+        QCOMPARE(readBytes(path("moved/list.lst")).size(), 50);
+        QCOMPARE(entries(journals), QStringList{});
     }
 
     // Journals are written back into files, so a journal folder that others may write is not
@@ -665,7 +716,7 @@ private slots:
         QCOMPARE(readBytes(target), QByteArray("old\r\n"));
         QCOMPARE(entries(journals), QStringList{});
         const RollbackJournal::Recovery recovery = RollbackJournal::recover();
-        QCOMPARE(recovery.rolledBack + recovery.dropped + recovery.kept, 0);
+        QCOMPARE(recovery.rolledBack.size() + recovery.dropped + recovery.movedAside.size(), 0);
     }
 
     // A named temporary file that a killed save left is removed by the next save of that
@@ -691,19 +742,254 @@ private slots:
             return QStringList();
         });
         QCOMPARE(entries(m_dir->path()).size(), 2);
-        for (const char* name : {".list.lst.Busy01", ".list.lst.toolong", ".other.lst.Stale1"})
+        // The user's own files of the same pattern, and one of a running save: marked, locked.
+        const QStringList kept{".list.lst.Busy01", ".list.lst.backup", ".list.lst.notes1",
+                               ".list.lst.toolong", ".other.lst.Stale1"};
+        for (const QString& name : kept)
             writeBytes(path(name), "x");
-        const int busy = ::open(encoded(path(".list.lst.Busy01")).constData(), O_RDONLY);
+        const int busy = ::open(encoded(path(".list.lst.Busy01")).constData(), O_RDWR);
         QVERIFY(busy >= 0);
-        QVERIFY(::flock(busy, LOCK_EX) == 0);
+        QVERIFY(::fsetxattr(busy, "user.org.quorvane.temporary", "", 0, 0) == 0);
+        struct flock lock {};
+        lock.l_type = F_WRLCK;
+        QVERIFY(::fcntl(busy, F_OFD_SETLK, &lock) == 0);
         {
             const StepHook hook([](const QByteArray&) {}, named);
             save(Format::List, 50, target);
         }
         ::close(busy);
         QCOMPARE(readBytes(target).size(), 50);
-        QCOMPARE(entries(m_dir->path()), (QStringList{".list.lst.Busy01", ".list.lst.toolong",
-                                                      ".other.lst.Stale1", "list.lst"}));
+        QStringList names = kept + QStringList{"list.lst"};
+        names.sort(Qt::CaseInsensitive);
+        QCOMPARE(entries(m_dir->path()), names);
+        for (const QString& name : kept)
+            QCOMPARE(readBytes(path(name)), QByteArray("x"));
+    }
+
+    // Two saves of one file at once, in two processes or two threads, the first held in the
+    // middle of its write: the second waits for it and then saves whole, so the file is the
+    // second one's; both say they saved. Past the wait the second gives up and says why.
+    void concurrentSaves_data() {
+        QTest::addColumn<bool>("threads");
+        QTest::addColumn<bool>("inPlace");
+        QTest::addColumn<int>("wait");
+        for (const bool threads : {false, true}) {
+            for (const bool inPlace : {true, false}) {
+                const char* who = threads ? "two threads" : "two processes";
+                const char* how = inPlace ? "in place" : "by rename";
+                QTest::addRow("%s, %s", who, how) << threads << inPlace << -1;
+                QTest::addRow("%s, %s, the wait runs out", who, how) << threads << inPlace << 50;
+            }
+        }
+    }
+    void concurrentSaves() {
+        QFETCH(bool, threads);
+        QFETCH(bool, inPlace);
+        QFETCH(int, wait);
+        const QString target = path("frmmain.set");
+        writeBytes(target, QByteArray(300000, 'o'));
+        if (inPlace)
+            QVERIFY(::link(encoded(target).constData(), encoded(path("second")).constData()) == 0);
+        const QByteArray first(200000, 'f');
+        const QString held = path("held");
+        static std::atomic<bool> holding;
+        holding = true;
+        const StepHook hook(
+            [&](const QByteArray& at) {
+                if (at == "written" && holding.exchange(false)) {
+                    writeBytes(held, "");
+                    QThread::msleep(400);
+                }
+            },
+            false);
+        SafeWrite::setTestHooks({.step = callOnStep, .lockWait = wait});
+        bool firstSaved = false;
+        std::thread thread;
+        pid_t child = -1;
+        if (threads) {
+            thread = std::thread([&] { firstSaved = SafeWrite::write(target, first); });
+        } else {
+            child = ::fork();
+            if (child == 0)
+                ::_exit(SafeWrite::write(target, first) ? 0 : 1);
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(held), 5000);
+        holding = false;
+        QStringList shown = save(Format::FormState, 100, target);
+        if (threads) {
+            thread.join();
+        } else {
+            int status = 0;
+            QCOMPARE(::waitpid(child, &status, 0), child);
+            firstSaved = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        }
+        QVERIFY(firstSaved);
+        if (wait < 0) {
+            QCOMPARE(shown, QStringList{});
+            QCOMPARE(readBytes(target).size(), 100);
+        } else {
+            QCOMPARE(shown, QStringList{"Error in SaveFormState. File already open (another save "
+                                        "of the file is still running), Number=55"});
+            QCOMPARE(readBytes(target), first);
+        }
+        QFile::remove(held);
+        const QStringList names =
+            inPlace ? QStringList{"frmmain.set", "second"} : QStringList{"frmmain.set"};
+        QCOMPARE(entries(m_dir->path()), names);
+        QCOMPARE(entries(m_state.filePath("Quorvane")), QStringList{});
+    }
+
+    // Set-ID bits and capabilities, which the kernel takes from a file that is written, are
+    // the file's again after a save by rename and in place; where this user could not put
+    // them back (capabilities need root), the save is refused and the file stays.
+    void setIdBitsAndCapabilities_data() {
+        QTest::addColumn<bool>("asOwner");
+        QTest::addColumn<bool>("inPlace");
+        QTest::addColumn<bool>("capability");
+        for (const bool asOwner : {false, true}) {
+            for (const bool inPlace : {false, true}) {
+                for (const bool capability : {false, true})
+                    QTest::addRow("%s, %s, 6755%s", asOwner ? "the owner" : "root",
+                                  inPlace ? "in place" : "by rename",
+                                  capability ? " with a capability" : "")
+                        << asOwner << inPlace << capability;
+            }
+        }
+    }
+    void setIdBitsAndCapabilities() {
+        QFETCH(bool, asOwner);
+        QFETCH(bool, inPlace);
+        QFETCH(bool, capability);
+        if (!isRoot())
+            QSKIP("a file with a capability, and another user to save it, need root");
+        QVERIFY(::chmod(encoded(m_dir->path()).constData(), 0755) == 0);
+        QVERIFY(QDir(m_dir->path()).mkdir("own"));
+        const QString target = path("own/frmmain.set");
+        writeBytes(target, QByteArray(5000, 'o'));
+        if (asOwner) {
+            const User other = childUser();
+            QVERIFY(::chown(encoded(path("own")).constData(), other.uid, other.gid) == 0);
+            QVERIFY(::chown(encoded(target).constData(), other.uid, other.gid) == 0);
+        }
+        QVERIFY(::chmod(encoded(target).constData(), 06755) == 0);
+        if (capability)
+            QCOMPARE(tool("setcap", {"cap_net_raw+ep", target}), QString());
+        if (inPlace)
+            QVERIFY(::link(encoded(target).constData(), encoded(path("own/second")).constData()) ==
+                    0);
+        const QString before = identity(target);
+        QVERIFY2(before.contains("security.capability") == capability, qPrintable(before));
+        const QStringList seen = runInChild({.asOtherUser = asOwner}, [&] {
+            return QStringList{QStringLiteral("ran")} + save(Format::FormState, 100, target);
+        });
+        const bool refused = asOwner && capability;
+        if (refused) {
+            QCOMPARE(seen, (QStringList{"ran", "Error in SaveFormState. Permission denied (its "
+                                               "set-user-ID bits or capabilities could not be "
+                                               "kept by this user), Number=70"}));
+            QCOMPARE(readBytes(target), QByteArray(5000, 'o'));
+        } else {
+            QCOMPARE(seen, QStringList{"ran"});
+            QCOMPARE(readBytes(target).size(), 100);
+        }
+        QCOMPARE(identity(target), before);
+        const QStringList names =
+            inPlace ? QStringList{"frmmain.set", "second"} : QStringList{"frmmain.set"};
+        QCOMPARE(entries(path("own")), names);
+    }
+
+    // A replaced file gets none of what its folder's default ACL gives new files: it keeps
+    // what it had.
+    void replacedFileIgnoresFolderDefaults() {
+        const QString target = path("list.lst");
+        writeBytes(target, "old\r\n");
+        QVERIFY(::chmod(encoded(target).constData(), 0640) == 0);
+        QCOMPARE(tool("setfacl", {"-d", "-m", "u:nobody:rw-", m_dir->path()}), QString());
+        const QString before = identity(target);
+        QVERIFY2(!before.contains("nobody"), qPrintable(before));
+        const ino_t inode = statOf(target).st_ino;
+        save(Format::List, 50, target);
+        QVERIFY(statOf(target).st_ino != inode);
+        QCOMPARE(identity(target), before);
+    }
+
+    // Another user's file in a sticky folder that everyone may write is not written, by
+    // root either, unless it belongs to the folder's owner; the box says why.
+    void sharedStickyFolder_data() {
+        QTest::addColumn<bool>("folderOfOther");
+        QTest::newRow("another user's file") << false;
+        QTest::newRow("the folder owner's file") << true;
+    }
+    void sharedStickyFolder() {
+        QFETCH(bool, folderOfOther);
+        if (!isRoot())
+            QSKIP("another user's file needs root to make");
+        QVERIFY(::chmod(encoded(m_dir->path()).constData(), 0755) == 0);
+        QVERIFY(QDir(m_dir->path()).mkdir("shared"));
+        const QString folder = path("shared");
+        QVERIFY(::chmod(encoded(folder).constData(), 01777) == 0);
+        if (folderOfOther)
+            QVERIFY(::chown(encoded(folder).constData(), otherUserId(), gid_t(-1)) == 0);
+        const QString target = path("shared/frmmain.set");
+        const QStringList made = runInChild({.asOtherUser = true}, [&] {
+            writeBytes(target, "theirs\r\n");
+            return QStringList{QString::number(::chmod(encoded(target).constData(), 0666))};
+        });
+        QCOMPARE(made, QStringList{"0"});
+        const QStringList shown = save(Format::FormState, 100, target);
+        if (folderOfOther) {
+            QCOMPARE(shown, QStringList{});
+            QCOMPARE(readBytes(target).size(), 100);
+        } else {
+            QCOMPARE(shown, QStringList{"Error in SaveFormState. Permission denied (the file "
+                                        "belongs to another user and lies in a folder that "
+                                        "everyone may write), Number=70"});
+            QCOMPARE(readBytes(target), QByteArray("theirs\r\n"));
+        }
+        QCOMPARE(statOf(target).st_uid, otherUserId());
+        save(Format::List, 50, target);
+        QCOMPARE(readBytes(target).size(), folderOfOther ? 50 : 8);
+    }
+
+    // Journals that cannot be used, among them a FIFO (which would block an ordinary open
+    // for ever), a link, garbage and one cut short: the start neither hangs nor reads them
+    // again; each is moved aside once and named.
+    void unusableJournals() {
+        const QString journals = m_state.filePath("Quorvane");
+        QVERIFY(QDir().mkpath(journals));
+        QVERIFY(::chmod(encoded(journals).constData(), 0700) == 0);
+        // A real journal, of a save killed after its write, then cut short.
+        const QString target = path("list.lst");
+        writeBytes(target, QByteArray(9000, 'o'));
+        QVERIFY(::link(encoded(target).constData(), encoded(path("second")).constData()) == 0);
+        runInChild({}, [&] {
+            const StepHook hook([&](const QByteArray& at) {
+                if (at == "written")
+                    ::_exit(0);
+            });
+            save(Format::List, 50, target);
+            return QStringList();
+        });
+        const QStringList real = entries(journals);
+        QCOMPARE(real.size(), 1);
+        QFile cut(QDir(journals).filePath(real.first()));
+        QVERIFY(cut.resize(cut.size() - 1));
+        QVERIFY(::mkfifo(encoded(QDir(journals).filePath("1-2-fifo.journal")).constData(), 0600) ==
+                0);
+        writeBytes(QDir(journals).filePath("1-2-garbage.journal"), "not a journal");
+        QVERIFY(QFile::link(target, QDir(journals).filePath("1-2-link.journal")));
+        const QStringList seen = runInChild({}, [] {
+            ::alarm(20); // a hang ends the child, and the list stays empty
+            return RollbackJournal::recover().movedAside;
+        });
+        QCOMPARE(seen.size(), 4);
+        QVERIFY(seen.contains(QDir(journals).filePath("1-2-fifo.journal")));
+        QStringList aside = entries(journals);
+        for (const QString& name : aside)
+            QVERIFY2(name.endsWith(".journal.unusable"), qPrintable(name));
+        QCOMPARE(aside.size(), 4);
+        QCOMPARE(RollbackJournal::recover().movedAside, QStringList{});
+        QCOMPARE(readBytes(path("second")).size(), 9000);
     }
 
     // A failing sync or write, whatever its reason, keeps the old file; the form-state save
@@ -713,35 +999,41 @@ private slots:
         QTest::addColumn<int>("error");
         QTest::addColumn<bool>("inPlace");
         QTest::addColumn<QString>("shown");
+        QTest::addColumn<qsizetype>("size");
         const QString full = "Error in SaveFormState. Disk full, Number=61";
         const QString io = "Error in SaveFormState. Device I/O error, Number=57";
         for (const bool inPlace : {false, true}) {
             const char* how = inPlace ? "in place" : "by rename";
             QTest::addRow("sync, quota exceeded, %s", how)
-                << long(SYS_fsync) << EDQUOT << inPlace << full;
+                << long(SYS_fsync) << EDQUOT << inPlace << full << qsizetype(100);
             QTest::addRow("sync, no space, %s", how)
-                << long(SYS_fsync) << ENOSPC << inPlace << full;
+                << long(SYS_fsync) << ENOSPC << inPlace << full << qsizetype(100);
             QTest::addRow("sync, input/output error, %s", how)
-                << long(SYS_fsync) << EIO << inPlace << io;
+                << long(SYS_fsync) << EIO << inPlace << io << qsizetype(100);
         }
         // (The child answers through a pipe, by write: only the write in place can fail here.)
         QTest::newRow("write, quota exceeded, in place")
-            << long(SYS_pwrite64) << EDQUOT << true << full;
+            << long(SYS_pwrite64) << EDQUOT << true << full << qsizetype(100);
         QTest::newRow("truncation, input/output error, in place")
-            << long(SYS_ftruncate) << EIO << true << io;
+            << long(SYS_ftruncate) << EIO << true << io << qsizetype(100);
+        // Putting the old content back cannot cut the file to its length either: the journal
+        // stays for the next start.
+        QTest::newRow("truncation, input/output error, in place, the new file longer")
+            << long(SYS_ftruncate) << EIO << true << io << qsizetype(9000);
     }
     void failingCalls() {
         QFETCH(long, call);
         QFETCH(int, error);
         QFETCH(bool, inPlace);
         QFETCH(QString, shown);
+        QFETCH(qsizetype, size);
         const QString target = path("frmmain.set");
         const QByteArray old = QByteArray(6000, 'o');
         writeBytes(target, old);
         if (inPlace)
             QVERIFY(::link(encoded(target).constData(), encoded(path("second")).constData()) == 0);
         const QStringList seen = runInChild({.failingCall = call, .failWith = error},
-                                            [&] { return save(Format::FormState, 100, target); });
+                                            [&] { return save(Format::FormState, size, target); });
         QCOMPARE(seen, QStringList{shown});
         // What a failed putting back left, the next start undoes.
         RollbackJournal::recover();

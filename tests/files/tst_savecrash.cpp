@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <functional>
 #include <grp.h>
 #include <QDir>
 #include <QTemporaryDir>
@@ -22,6 +23,7 @@
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace quorvane::test {
@@ -104,8 +106,9 @@ QString stepName(const Step& step) {
 }
 
 // Runs the child; with stop, traces its save step by step and kills it at step killAt (never
-// when killAt is negative).
-Run runChild(const QStringList& arguments, bool stop, const Saver& saver, int killAt = -1) {
+// when killAt is negative), or holds it at step pauseAt while atPause runs.
+Run runChild(const QStringList& arguments, bool stop, const Saver& saver, int killAt = -1,
+             int pauseAt = -1, const std::function<void()>& atPause = {}) {
     Run run;
     QList<QByteArray> bytes{QByteArrayLiteral(QUORVANE_SAVECRASH_CHILD)};
     for (const QString& argument : arguments)
@@ -178,6 +181,8 @@ Run runChild(const QStringList& arguments, bool stop, const Saver& saver, int ki
                 run.killed = true;
                 return run;
             }
+            if (run.steps.size() == pauseAt && atPause)
+                atPause();
             run.steps << step;
         }
     } else {
@@ -367,7 +372,7 @@ private slots:
         const QString journals = QDir(state).filePath("Quorvane");
         QCOMPARE(entriesOf(journals), QStringList{});
 
-        int kills = 0, leftOld = 0, leftNew = 0, left = 0, rolledBack = 0;
+        int kills = 0, leftOld = 0, leftNew = 0, left = 0, rolledBack = 0, unproven = 0;
         for (const int point : killPoints(whole.steps)) {
             restoreOld();
             const Run run = runChild(arguments + options, true, saver, point);
@@ -409,6 +414,19 @@ private slots:
             if (strays) {
                 QCOMPARE(runChild(arguments + options, false, saver).exitCode, 0);
                 QCOMPARE(readBytes(target), newBytes);
+                // Except one thing nothing proves is ours: a named temporary file killed
+                // between its creation and its mark, still empty.
+                for (const QString& stray : entriesOf(folder)) {
+                    if (expected.contains(stray))
+                        continue;
+                    const QByteArray at = QFile::encodeName(QDir(folder).filePath(stray));
+                    QVERIFY2(named && statOf(QDir(folder).filePath(stray)).st_size == 0 &&
+                                 ::getxattr(at.constData(), "user.org.quorvane.temporary", nullptr,
+                                            0) < 0,
+                             qPrintable(where + QStringLiteral(": the next save left ") + stray));
+                    QVERIFY(::unlink(at.constData()) == 0);
+                    ++unproven;
+                }
                 QCOMPARE(entriesOf(folder), expected);
             }
         }
@@ -418,10 +436,86 @@ private slots:
             QVERIFY(rolledBack > 0);
         qInfo("%d kills over the %d steps of the save: %d left the old file, %d the new one "
               "(%d of them rolled back at the next start); %d temporary files left behind, "
-              "removed by the next save",
-              kills, int(whole.steps.size()), leftOld, leftNew, rolledBack, left);
+              "removed by the next save but for %d empty ones killed before their mark",
+              kills, int(whole.steps.size()), leftOld, leftNew, rolledBack, left, unproven);
         if (how == "read-only folder")
             QVERIFY(setMode(folder, 0755));
+    }
+
+    // A second start of the program while a save runs, held at one step after another: its
+    // recovery leaves the file and the running save's journal alone, and the save then ends
+    // with the new file whole and no journal.
+    void secondStartDuringSave_data() {
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<bool>("inPlace");
+        const QList<std::pair<const char*, const char*>> formats{
+            {"list", "target.lst"}, {"pairs", "target.txt"}, {"form", "frmmain.set"}};
+        for (const bool inPlace : {true, false}) {
+            for (const auto& [format, file] : formats)
+                QTest::addRow("%s, %s", format, inPlace ? "in place" : "by rename")
+                    << format << file << inPlace;
+        }
+    }
+    void secondStartDuringSave() {
+        QFETCH(QString, format);
+        QFETCH(QString, file);
+        QFETCH(bool, inPlace);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        QVERIFY(QDir(dir.path()).mkdir("files"));
+        const QString folder = dir.filePath("files");
+        const Saver saver{false, dir.filePath("state")};
+        const QString target = QDir(folder).filePath(file);
+        const QString at = format == QLatin1String("form") ? folder : target;
+        const QStringList arguments{format, "new", at};
+        QCOMPARE(runChild({format, "old", at}, false, {}).exitCode, 0);
+        const QByteArray oldBytes = readBytes(target);
+        QStringList expected{file};
+        if (inPlace) {
+            const QByteArray second = QFile::encodeName(QDir(folder).filePath("second link"));
+            QVERIFY(::link(QFile::encodeName(target).constData(), second.constData()) == 0);
+            expected << "second link";
+            expected.sort();
+        }
+        const Run whole = runChild(arguments, true, saver);
+        QCOMPARE(whole.exitCode, 0);
+        const QByteArray newBytes = readBytes(target);
+        QVERIFY(oldBytes != newBytes);
+        const QString journals = QDir(saver.stateHome).filePath("Quorvane");
+
+        int starts = 0, duringJournal = 0;
+        for (const int point : killPoints(whole.steps)) {
+            writeBytes(target, oldBytes);
+            QString fault;
+            const Run run = runChild(arguments, true, saver, -1, point, [&] {
+                const QByteArray before = readBytes(target);
+                const QStringList journalsBefore = entriesOf(journals);
+                duringJournal += journalsBefore.isEmpty() ? 0 : 1;
+                if (runChild({"recover"}, false, saver).exitCode != 0)
+                    fault = QStringLiteral("the recovery failed");
+                else if (readBytes(target) != before)
+                    fault = QStringLiteral("the recovery changed the file");
+                else if (entriesOf(journals) != journalsBefore)
+                    fault = QStringLiteral("the recovery changed the journals: ") +
+                            entriesOf(journals).join(u' ');
+                ++starts;
+            });
+            const QString where = QStringLiteral("a second start at step %1 of %2: ")
+                                      .arg(point)
+                                      .arg(whole.steps.size());
+            QVERIFY2(fault.isEmpty(), qPrintable(where + fault));
+            QVERIFY2(run.problem.isEmpty(), qPrintable(where + run.problem));
+            QCOMPARE(run.exitCode, 0);
+            QVERIFY2(readBytes(target) == newBytes,
+                     qPrintable(where + "the file is not the new one"));
+            QCOMPARE(entriesOf(folder), expected);
+            QCOMPARE(entriesOf(journals), QStringList{});
+        }
+        if (inPlace)
+            QVERIFY(duringJournal > 0);
+        qInfo("%d second starts during the save, %d of them while its journal existed", starts,
+              duringJournal);
     }
 };
 
