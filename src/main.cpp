@@ -6,6 +6,7 @@
 #include "qtmessagebox.h"
 #include "qtyield.h"
 #include "rollbackjournal.h"
+#include "sessionrecovery.h"
 #include "titlebarframe.h"
 
 #include <QApplication>
@@ -25,6 +26,7 @@ int main(int argc, char* argv[]) {
     quorvane::QtClipboard clipboard;
     quorvane::frmmain window(
         {messages, dialogs, yield, clipboard, QCoreApplication::applicationDirPath()});
+    window.keepRecoveryIn(quorvane::SessionRecovery::defaultFolder());
     messages.setParentWidget(&window);
     dialogs.setParentWidget(&window);
     const auto frame = quorvane::titleBarFrameWhereNeeded(window);

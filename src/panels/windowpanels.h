@@ -20,6 +20,8 @@ public:
     WindowPanels& operator=(const WindowPanels&) = delete;
 
     UserActions& actions() { return m_actions; }
+    // Where the saves write and sync; finish() waits for them.
+    BackgroundWriter& writer() { return m_writer; }
 
     SingleListPanel& singleList() { return m_singleList; }
     SaveLoadPanel& saveLoad() { return m_saveLoad; }
@@ -30,6 +32,7 @@ public:
 
 private:
     UserActions m_actions;
+    BackgroundWriter m_writer;
     PanelSetup m_setup;
     SingleListPanel m_singleList;
     SaveLoadPanel m_saveLoad;

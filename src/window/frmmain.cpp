@@ -9,6 +9,7 @@
 #include "qtcontrols.h"
 #include "qtlistbox.h"
 #include "qttextbox.h"
+#include "sessionrecovery.h"
 #include "windowhistory.h"
 #include "windowpanels.h"
 
@@ -108,7 +109,31 @@ void frmmain::createHistory() {
         });
 }
 
-frmmain::~frmmain() = default;
+frmmain::~frmmain() {
+    finishWork();
+}
+
+void frmmain::finishWork() {
+    m_panels->writer().finish();
+    if (m_recovery)
+        m_recovery->closeNormally();
+}
+
+void frmmain::closeEvent(QCloseEvent* event) {
+    finishWork();
+    QWidget::closeEvent(event);
+}
+
+void frmmain::offerRecovery() {
+    m_recovery = std::make_unique<SessionRecovery>(*this, m_panels->actions(), m_panels->writer(),
+                                                   m_recoveryFolder);
+    m_recovery->begin();
+    m_recovery->offer(m_services.messageBox, [this] {
+        m_panels->singleList().refreshCount();
+        m_panels->pairedList().refreshStatus();
+    });
+    m_recovery->start();
+}
 
 QString frmmain::Name() const {
     return WindowDesign::formName();
@@ -299,6 +324,8 @@ void frmmain::Load() {
         for (const QString& item : design.startItems)
             listBox(design.name).AddItem(item);
     }
+    if (!m_recoveryFolder.isEmpty())
+        offerRecovery();
 }
 
 } // namespace quorvane

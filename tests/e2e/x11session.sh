@@ -76,7 +76,8 @@ export DISPLAY
 
 # Its own settings and runtime folders, so that a user's Qt or desktop settings change nothing.
 mkdir -m 700 "$work/runtime"
-XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" XDG_RUNTIME_DIR="$work/runtime" \
+XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" XDG_STATE_HOME="$work/state" \
+    XDG_RUNTIME_DIR="$work/runtime" \
     QT_QPA_PLATFORM=xcb \
     LC_ALL=C.UTF-8 "$executable" >"$work/app.log" 2>&1 &
 app_pid=$!
