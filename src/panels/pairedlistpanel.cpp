@@ -1,7 +1,7 @@
 #include "pairedlistpanel.h"
 
 #include "fileexists.h"
-#include "formsnapshot.h"
+#include "formcopy.h"
 #include "listadds.h"
 #include "listbox.h"
 #include "pairedlistfile.h"
@@ -52,8 +52,8 @@ void PairedListPanel::Command11_Click() {
 void PairedListPanel::Command12_Click() {
     const QString path = chooseFile(m_context.CmDialog1, u"[Quorvane] Save Two Lists"_s, pairFilter,
                                     FileDialog::Mode::Save);
-    writer().run([path, left = std::shared_ptr(FormSnapshot::copyOf(m_context.List3)),
-                  right = std::shared_ptr(FormSnapshot::copyOf(m_context.List4))](MessageBox&) {
+    writer().run([path, left = std::shared_ptr(FormCopy::copyOf(m_context.List3)),
+                  right = std::shared_ptr(FormCopy::copyOf(m_context.List4))](MessageBox&) {
         ListTools::SaveTwoLists(*left, *right, path);
     });
     refreshStatus();

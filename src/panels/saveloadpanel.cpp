@@ -1,6 +1,6 @@
 #include "saveloadpanel.h"
 
-#include "formsnapshot.h"
+#include "formcopy.h"
 #include "listbox.h"
 #include "listfile.h"
 
@@ -27,8 +27,9 @@ void SaveLoadPanel::Command4_Click() {
     const QString path = chooseFile(m_context.CmDialog1, u"[quorvane] Save"_s,
                                     u"list files (*.lst)|*.lst|all files or custom (*.*)|*.*"_s,
                                     FileDialog::Mode::Save);
-    writer().run([path, list = std::shared_ptr(FormSnapshot::copyOf(m_context.List2))](
-                     MessageBox&) { ListTools::SaveList(path, *list); });
+    writer().run([path, list = std::shared_ptr(FormCopy::copyOf(m_context.List2))](MessageBox&) {
+        ListTools::SaveList(path, *list);
+    });
 }
 
 void SaveLoadPanel::Command7_Click() {
@@ -47,7 +48,7 @@ void SaveLoadPanel::Command8_Click() {
 // The typed path goes as it is: a relative one is relative to the working directory.
 void SaveLoadPanel::Command9_Click() {
     writer().run([path = m_context.Text2.Text(),
-                  list = std::shared_ptr(FormSnapshot::copyOf(m_context.List2))](MessageBox&) {
+                  list = std::shared_ptr(FormCopy::copyOf(m_context.List2))](MessageBox&) {
         ListTools::SaveListToPath(path, *list);
     });
 }

@@ -1,7 +1,7 @@
 #include "sessionrecovery.h"
 
 #include "backgroundwriter.h"
-#include "formsnapshot.h"
+#include "formcopy.h"
 #include "messagebox.h"
 #include "recoveryfile.h"
 #include "safewrite.h"
@@ -125,6 +125,10 @@ bool SessionRecovery::begin() {
         if (slash < 0)
             break;
     }
+    struct stat st {};
+    if (::lstat(folder.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid() ||
+        (st.st_mode & 022) != 0)
+        return false;
     for (int attempt = 0; attempt < 8 && m_lock < 0; ++attempt) {
         const QString id = QString::number(QRandomGenerator::system()->generate64(), 16);
         m_lockPath = m_folder + u'/' + prefix + id + lockSuffix;
@@ -219,7 +223,7 @@ void SessionRecovery::checkNow() {
         return;
     if (m_last && !m_failed->exchange(false) && m_last->stillHolds(m_window))
         return;
-    auto state = std::make_shared<const FormSnapshot>(m_window);
+    auto state = std::make_shared<const FormCopy>(m_window);
     m_last = state;
     m_writer.run([state, path = m_path, failed = m_failed,
                   written = QDateTime::currentDateTimeUtc()](MessageBox&) {

@@ -11,7 +11,7 @@ namespace quorvane {
 
 class BackgroundWriter;
 class Form;
-class FormSnapshot;
+class FormCopy;
 class MessageBox;
 class UserActions;
 
@@ -62,7 +62,7 @@ private:
     QString m_lockPath;
     int m_lock = -1;
     QTimer m_timer;
-    std::shared_ptr<const FormSnapshot> m_last; // the state last handed to the writer
+    std::shared_ptr<const FormCopy> m_last; // the state last handed to the writer
     std::shared_ptr<std::atomic<bool>> m_failed = std::make_shared<std::atomic<bool>>(false);
 };
 

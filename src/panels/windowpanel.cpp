@@ -1,6 +1,6 @@
 #include "windowpanel.h"
 
-#include "formsnapshot.h"
+#include "formcopy.h"
 #include "formstate.h"
 #include "listtools.h"
 #include "statefolder.h"
@@ -22,7 +22,7 @@ void WindowPanel::Command17_Click() {
 
 // What the window holds at the click is written beside it; its boxes come after.
 void WindowPanel::Command20_Click() {
-    writer().run([state = std::make_shared<const FormSnapshot>(window()),
+    writer().run([state = std::make_shared<const FormCopy>(window()),
                   folder = stateFolder(services().programDirectory)](MessageBox& messages) {
         // A folder that cannot be made shows up as the save's own open failure.
         ensureFolder(folder);

@@ -1,4 +1,4 @@
-#include "formsnapshot.h"
+#include "formcopy.h"
 
 #include "memorylistbox.h"
 
@@ -22,7 +22,7 @@ private:
 
 } // namespace
 
-FormSnapshot::FormSnapshot(const Form& window)
+FormCopy::FormCopy(const Form& window)
     : m_name(window.Name())
     , m_twipsPerPixel(window.TwipsPerPixelX()) {
     for (Control* control : window.controls()) {
@@ -38,20 +38,20 @@ FormSnapshot::FormSnapshot(const Form& window)
     }
 }
 
-FormSnapshot::~FormSnapshot() = default;
+FormCopy::~FormCopy() = default;
 
-float FormSnapshot::TextWidth(const QString& text) const {
+float FormCopy::TextWidth(const QString& text) const {
     // Nothing that reads a snapshot measures; a width per character keeps the answer sane.
     return 90.0f * static_cast<float>(text.size());
 }
 
-std::unique_ptr<ListBox> FormSnapshot::copyOf(const ListBox& list) {
+std::unique_ptr<ListBox> FormCopy::copyOf(const ListBox& list) {
     auto copy = std::make_unique<MemoryListBox>(list.Name(), list.settings());
     copy->restore(list.snapshot());
     return copy;
 }
 
-bool FormSnapshot::stillHolds(const Form& window) const {
+bool FormCopy::stillHolds(const Form& window) const {
     auto kept = m_controls.begin();
     for (Control* control : window.controls()) {
         auto* box = control->as<TextBox>();

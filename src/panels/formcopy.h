@@ -14,12 +14,12 @@ class ListBox;
 // list's runs (a pointer a run), so taking one is cheap at any size; a copy that reads its
 // items keeps its own place in them, so no read touches the window's lists. Other controls are
 // left out: they hold nothing a file keeps. Taken and destroyed on the window's thread.
-class FormSnapshot final : public Form {
+class FormCopy final : public Form {
 public:
-    explicit FormSnapshot(const Form& window);
-    ~FormSnapshot() override;
-    FormSnapshot(const FormSnapshot&) = delete;
-    FormSnapshot& operator=(const FormSnapshot&) = delete;
+    explicit FormCopy(const Form& window);
+    ~FormCopy() override;
+    FormCopy(const FormCopy&) = delete;
+    FormCopy& operator=(const FormCopy&) = delete;
 
     QString Name() const override { return m_name; }
     const Controls& controls() const override { return m_controls; }
