@@ -58,9 +58,9 @@ private slots:
             const unsigned seed = random();
             const int delay = 200 + int(random() % 2800);
             QProcess child;
-            child.start(QStringLiteral(QUORVANE_RECOVERYKILL_CHILD),
-                        {state.path(), work.path(), QString::number(interval),
-                         QString::number(seed)});
+            child.start(
+                QStringLiteral(QUORVANE_RECOVERYKILL_CHILD),
+                {state.path(), work.path(), QString::number(interval), QString::number(seed)});
             QVERIFY(child.waitForReadyRead(20000));
             QCOMPARE(child.readLine(), QByteArray("ready\n"));
             const qint64 ready = QDateTime::currentMSecsSinceEpoch();
@@ -99,9 +99,9 @@ private slots:
             qInfo("%s: %lld actions, offered the state after action %lld", qPrintable(what),
                   qlonglong(steps.size() - 1), qlonglong(after));
             QVERIFY2(heldUntil >= 0, qPrintable(what + QStringLiteral(": a state no action left")));
-            QVERIFY2(killed - heldUntil <= allowedAge,
-                     qPrintable(what + QStringLiteral(": a state %1 ms old")
-                                           .arg(killed - heldUntil)));
+            QVERIFY2(
+                killed - heldUntil <= allowedAge,
+                qPrintable(what + QStringLiteral(": a state %1 ms old").arg(killed - heldUntil)));
             recovery.closeNormally();
         }
     }
