@@ -201,13 +201,20 @@ void SessionRecovery::offer(MessageBox& messages, const std::function<void()>& a
             if (afterRestore)
                 afterRestore();
         }
-        // The restored state is in this session's own copy before the old one goes.
+        // The old copy goes once this session's own holds the state, on the writer's thread
+        // after that write, so that the start does not wait for it.
         checkNow();
-        m_writer.finish();
-        if (m_lock >= 0 && !m_failed->load())
-            removeCandidate(candidate);
-        else
+        if (m_lock >= 0) {
+            m_writer.run([gone = Candidate{candidate.data, candidate.lock, candidate.fd, {}},
+                          failed = m_failed](MessageBox&) mutable {
+                if (failed->load())
+                    ::close(gone.fd);
+                else
+                    removeCandidate(gone);
+            });
+        } else {
             ::close(candidate.fd);
+        }
         restored = true;
     }
 }
