@@ -26,19 +26,27 @@ void holdAtStep(const char*) {
     --waiting;
 }
 
+// While one lives, saves wait at their first step; it lets them go and, where it has the
+// writer, waits for them before the hooks go, since a save reads them at every step.
 struct Held {
-    Held() {
+    explicit Held(BackgroundWriter* writer = nullptr)
+        : m_writer(writer) {
         held = true;
         SafeWrite::setTestHooks({&holdAtStep, false});
     }
     ~Held() {
         release();
+        if (m_writer != nullptr)
+            m_writer->finish();
         SafeWrite::setTestHooks({});
     }
     static bool reached() {
         return QTest::qWaitFor([] { return waiting > 0; }, 5000);
     }
     static void release() { held = false; }
+
+private:
+    BackgroundWriter* m_writer;
 };
 
 QStringList linesOf(const QString& path) {
@@ -75,7 +83,7 @@ private slots:
         MemoryListBox& list = w.list(u"List2"_qs);
         fill(list, items);
         {
-            Held hold;
+            Held hold(&w.panels->writer());
             w.button(button).press();
             QVERIFY(Held::reached());
             // The window goes on while the save waits on its thread.
@@ -104,7 +112,7 @@ private slots:
         MemoryListBox& list = w.list(u"List2"_qs);
         fill(list, {u"first"_qs});
         {
-            Held hold;
+            Held hold(&w.panels->writer());
             w.button(u"Command9"_qs).press();
             QVERIFY(Held::reached());
             fill(list, {u"second"_qs});
@@ -143,19 +151,21 @@ private slots:
     void endingWaitsForTheSave() {
         QTemporaryDir dir;
         const QString path = dir.filePath(u"list.lst"_qs);
+        // The hold outlives the window, whose end must wait for the save it holds.
+        Held hold;
+        std::thread later;
         {
             MemoryWindow w(MemoryWindow::Handlers::Panels, dir.path());
             w.text(u"Text2"_qs).setText(path);
             fill(w.list(u"List2"_qs), {u"kept"_qs});
-            Held hold;
             w.button(u"Command9"_qs).press();
             QVERIFY(Held::reached());
-            std::thread later([] {
+            later = std::thread([] {
                 std::this_thread::sleep_for(std::chrono::milliseconds(50));
                 Held::release();
             });
-            later.detach();
         }
+        later.join();
         QCOMPARE(linesOf(path), (QStringList{u"kept"_qs}));
     }
 };
