@@ -5,9 +5,11 @@
 #include "benchmark.h"
 #include "benchwindow.h"
 #include "clickprobe.h"
+#include "qtlistbox.h"
 #include "sessionrecovery.h"
 #include "windowpanels.h"
 
+#include <QAbstractItemView>
 #include <QDir>
 #include <QLineEdit>
 #include <QTemporaryDir>
@@ -59,7 +61,7 @@ std::vector<Result> clickDuringSave(int n, int repeats) {
     });
     return latencyRows(
         QString("click during \"Save everything you see.\" with ten lists of %1").arg(n), latencies,
-        saves);
+        saves, QStringLiteral("saves"));
 }
 
 // Each write follows a change, as in a session: one text box changes before each copy.
@@ -80,11 +82,12 @@ std::vector<Result> clickDuringRecoveryWrite(int n, int repeats) {
     recovery.closeNormally();
     return latencyRows(
         QString("click while the recovery copy of ten lists of %1 is written").arg(n), latencies,
-        writes);
+        writes, QStringLiteral("writes"));
 }
 
-// From the window's construction to its lists painted after the greeting, with a recovery copy
-// of ten full lists offered and restored, against the same start with no copy to offer.
+// From the window's construction until, after the greeting, every list's view holds its rows,
+// with a recovery copy of ten full lists offered and restored, against the same start with no
+// copy to offer.
 std::vector<Result> startWithRecovery(int n, int repeats) {
     QTemporaryDir state;
     std::vector<double> with, without;
@@ -102,7 +105,8 @@ std::vector<Result> startWithRecovery(int n, int repeats) {
         QList<QAbstractItemView*> views;
         for (const QString& name : listNames())
             views << qobject_cast<QAbstractItemView*>(window.widget(name));
-        settleViews(views, [&](int k) { return int(window.listBox(listNames()[k]).ListCount()); });
+        settleViews(views,
+                    [&](int k) -> int { return window.listBox(listNames()[k]).ListCount(); });
         const double ms = static_cast<double>(timer.nsecsElapsed()) / 1e6;
         if (offered != (messages.asked.size() == 2))
             qFatal("the recovery copy was %s", offered ? "not offered" : "offered");
@@ -121,10 +125,10 @@ std::vector<Result> startWithRecovery(int n, int repeats) {
             dead.window.panels().writer().finish();
         }
         const auto offered = [&] {
-            return start(true).first;
+            return start(true);
         };
         const auto plain = [&] {
-            return start(false).first;
+            return start(false);
         };
         const Sample s = measurePair(offered, plain);
         with.push_back(s.ours);

@@ -35,9 +35,9 @@ inline double percentile(std::vector<double> values, double p) {
 inline constexpr std::size_t MinClicks = 200;
 
 inline std::vector<Result> latencyRows(const QString& what, std::vector<double> latencies,
-                                       int loads) {
+                                       int actions, const QString& kind = QStringLiteral("loads")) {
     const QString name =
-        QString("%1 (%2 clicks in %3 loads)").arg(what).arg(latencies.size()).arg(loads);
+        QString("%1 (%2 clicks in %3 %4)").arg(what).arg(latencies.size()).arg(actions).arg(kind);
     const auto one = [](double v) {
         return Stats{v, v, v};
     };

@@ -225,8 +225,9 @@ void SessionRecovery::start(int interval) {
     m_timer.start(interval);
 }
 
+// Only between actions: a load that lets events run would otherwise be copied half done.
 void SessionRecovery::checkNow() {
-    if (m_lock < 0 || m_writer.busy())
+    if (m_lock < 0 || m_actions.depth() > 0 || m_writer.busy())
         return;
     if (m_last && !m_failed->exchange(false) && m_last->stillHolds(m_window))
         return;

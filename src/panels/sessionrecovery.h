@@ -46,7 +46,8 @@ public:
     void offer(MessageBox& messages, const std::function<void()>& afterRestore);
     // Checks for changes every interval from now on.
     void start(int interval = DefaultInterval);
-    // Takes and writes the state now, unless the last copy holds it still.
+    // Takes and writes the state now, unless the last copy holds it still, an action is
+    // running (a load letting events run), or the writer is busy: the next check does it.
     void checkNow();
     // A normal close: waits for the writes under way, then removes the file and its lock.
     void closeNormally();

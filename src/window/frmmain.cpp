@@ -324,6 +324,8 @@ void frmmain::Load() {
         for (const QString& item : design.startItems)
             listBox(design.name).AddItem(item);
     }
+    // After the greeting and the report of files a killed save left: the offer of the lists
+    // a session that did not close normally left.
     if (!m_recoveryFolder.isEmpty())
         offerRecovery();
 }

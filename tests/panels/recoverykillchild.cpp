@@ -9,6 +9,7 @@
 #include "memorywindow.h"
 #include "recoverystate.h"
 #include "sessionrecovery.h"
+#include "yield.h"
 
 #include <cstdio>
 #include <fcntl.h>
@@ -43,7 +44,13 @@ int main(int argc, char* argv[]) {
     const int log = ::open(QFile::encodeName(work + u"/steps.log"_qs).constData(),
                            O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
 
+    // Loads let events run, as in the window, so the recovery timer fires in their midst.
+    class EventsYield final : public Yield {
+    public:
+        void DoEvents() override { QCoreApplication::processEvents(); }
+    } events;
     MemoryWindow w(MemoryWindow::Handlers::Panels, work);
+    w.yield = &events;
     SessionRecovery recovery(w.form, w.panels->actions(), w.panels->writer(), folder);
     if (!recovery.begin())
         return 4;

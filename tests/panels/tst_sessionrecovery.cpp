@@ -3,6 +3,7 @@
 #include "memorywindow.h"
 #include "recoveryfile.h"
 #include "sessionrecovery.h"
+#include "useractions.h"
 
 #include <memory>
 #include <QDir>
@@ -86,6 +87,23 @@ private slots:
         QCOMPARE(filesIn(folder).size(), 2);
         one.recovery.closeNormally();
         QCOMPARE(filesIn(folder), QStringList());
+    }
+
+    // Nothing is copied while an action runs (a load that lets events run is half done then);
+    // the first check after it copies.
+    void noCopyInTheMiddleOfAnAction() {
+        QTemporaryDir dir;
+        Instance one(dir.path());
+        QVERIFY(one.begin());
+        {
+            const UserActions::Scope scope(one.w.panels->actions(), u"Command10"_qs, "Click");
+            one.w.list(u"List2"_qs).AddItem(u"half"_qs);
+            one.settle();
+            QVERIFY(!QFileInfo::exists(one.recovery.path()));
+        }
+        one.settle();
+        QVERIFY(readBytes(one.recovery.path()).contains("half"));
+        one.recovery.closeNormally();
     }
 
     // The timer writes by itself within its interval.
