@@ -27,13 +27,14 @@ std::vector<double> clicksWhileWriting(BenchWindow& w, int repeats, Start&& star
     BackgroundWriter& writer = w.window.panels().writer();
     std::mt19937 random(17);
     std::vector<double> latencies;
-    double longest = 16;
+    // Within the writes as long as the last one lasted (16 ms before the first).
+    double last = 16;
     for (int r = 0; (r < repeats || latencies.size() < MinClicks); ++r) {
         if (r > 20 * static_cast<int>(MinClicks))
             qFatal("too few clicks landed during the writes");
         w.settle();
         OneClick one(w.button("Command18"));
-        const int span = static_cast<int>(longest * 1000);
+        const int span = static_cast<int>(last * 1000);
         one.postAfter(
             std::chrono::microseconds(std::uniform_int_distribution<int>(0, span)(random)));
         const qint64 begun = nowNs();
@@ -41,7 +42,7 @@ std::vector<double> clicksWhileWriting(BenchWindow& w, int repeats, Start&& star
         while (writer.busy())
             QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
         const qint64 end = nowNs();
-        longest = std::max(longest, static_cast<double>(end - begun) / 1e6);
+        last = static_cast<double>(end - begun) / 1e6;
         one.join();
         while (one.answered() < 0)
             QCoreApplication::processEvents();
