@@ -51,7 +51,12 @@ private slots:
         const int rounds = qEnvironmentVariableIntValue("QUORVANE_KILL_ROUNDS") > 0
                                ? qEnvironmentVariableIntValue("QUORVANE_KILL_ROUNDS")
                                : 8;
-        std::mt19937 random(QRandomGenerator::global()->generate());
+        // QUORVANE_KILL_SEED replays a run: the seeds and delays of its rounds follow from it.
+        const quint32 first = qEnvironmentVariableIsSet("QUORVANE_KILL_SEED")
+                                  ? qgetenv("QUORVANE_KILL_SEED").toUInt()
+                                  : QRandomGenerator::global()->generate();
+        qInfo("QUORVANE_KILL_SEED=%u", first);
+        std::mt19937 random(first);
         for (int round = 0; round < rounds; ++round) {
             QTemporaryDir state;
             QTemporaryDir work;
