@@ -3,6 +3,7 @@
 
 #include "benchmark.h"
 #include "benchwindow.h"
+#include "clickprobe.h"
 #include "listfile.h"
 #include "memorylistbox.h"
 #include "noyield.h"
@@ -22,20 +23,6 @@
 
 namespace quorvane::bench {
 namespace {
-
-qint64 nowNs() {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
-
-double percentile(std::vector<double> values, double p) {
-    if (values.empty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    const auto at = static_cast<size_t>(p * static_cast<double>(values.size() - 1) + 0.5);
-    return values[std::min(at, values.size() - 1)];
-}
 
 // Clicks a button from another thread, as a user's clicks arrive: at any moment of the
 // event loop's work, one at a time, a fraction of a millisecond to two after the previous
@@ -112,20 +99,6 @@ private:
     std::atomic<int> m_used{0};
 };
 
-// At least this many clicks make a latency row, so that its 99th percentile is not its
-// maximum.
-constexpr std::size_t MinClicks = 200;
-
-std::vector<Result> latencyRows(const QString& what, std::vector<double> latencies, int loads) {
-    const QString name =
-        QString("%1 (%2 clicks in %3 loads)").arg(what).arg(latencies.size()).arg(loads);
-    const auto one = [](double v) {
-        return Stats{v, v, v};
-    };
-    return {{name + ": p50", {}, one(percentile(latencies, 0.50)), {}, Goal::Diagnostic, 0},
-            {name + ": p99", {}, one(percentile(latencies, 0.99)), {}, Goal::Limit, 16}};
-}
-
 // One typed-path load of path into the emptied List2 while "horizontal scroll bar" is
 // clicked; the latencies of the clicks that were answered.
 std::vector<double> clicksDuringLoad(BenchWindow& w, const QString& path) {
@@ -160,59 +133,13 @@ std::vector<Result> clickLatency(int n, int repeats) {
                        loads);
 }
 
-// One click posted from another thread a moment after a press began, and when it was
-// answered.
-class OneClick {
-public:
-    explicit OneClick(QPushButton& target)
-        : m_target(&target) {
-        m_connection = QObject::connect(&target, &QPushButton::clicked, &target, [this] {
-            if (m_posted >= 0 && m_answered < 0)
-                m_answered = nowNs();
-        });
-    }
-    ~OneClick() {
-        if (m_thread.joinable())
-            m_thread.join();
-        QObject::disconnect(m_connection);
-    }
-    // Posts the click after the delay; the events are made here, on the window's thread.
-    void postAfter(std::chrono::microseconds delay) {
-        const QPointF at(m_target->rect().center());
-        const QPointF global(m_target->mapToGlobal(m_target->rect().center()));
-        auto* press = new QMouseEvent(QEvent::MouseButtonPress, at, global, Qt::LeftButton,
-                                      Qt::LeftButton, Qt::NoModifier);
-        auto* release = new QMouseEvent(QEvent::MouseButtonRelease, at, global, Qt::LeftButton,
-                                        Qt::NoButton, Qt::NoModifier);
-        m_thread = std::thread([this, delay, press, release] {
-            std::this_thread::sleep_for(delay);
-            m_posted = nowNs();
-            QCoreApplication::postEvent(m_target, press);
-            QCoreApplication::postEvent(m_target, release);
-        });
-    }
-    void join() {
-        if (m_thread.joinable())
-            m_thread.join();
-    }
-    qint64 posted() const { return m_posted; }
-    qint64 answered() const { return m_answered; }
-
-private:
-    QPushButton* m_target;
-    QMetaObject::Connection m_connection;
-    std::thread m_thread;
-    std::atomic<qint64> m_posted{-1};
-    qint64 m_answered = -1;
-};
-
 // A click on "horizontal scroll bar" at a random moment during "Load previous saved saved"
 // with all ten lists full, which does not yield: the click waits for the end of the load.
 // Only clicks posted while the load ran count.
 std::vector<Result> clickDuringFormStateLoad(int n, int repeats) {
     BenchWindow w;
     w.fillAll(n);
-    click(w.button("Command20"));
+    w.save();
     std::mt19937 random(11);
     std::vector<double> latencies;
     int loads = 0;
@@ -497,7 +424,7 @@ const std::vector<Press>& presses() {
         {"Command21",
          [](BenchWindow& w, int n) {
              w.fillAll(n);
-             click(w.button("Command20"));
+             w.save();
              for (const QString& name : listNames())
                  w.list(name).Clear();
          }},
@@ -545,8 +472,8 @@ std::vector<Result> stretches(int n, int repeats) {
              {},
              Stats::of(longest[k]),
              {},
-             Goal::Diagnostic,
-             0});
+             Goal::Limit,
+             16});
     }
     return results;
 }

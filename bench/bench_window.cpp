@@ -420,7 +420,7 @@ Sample saveFormState(int n, SaveFloor kind) {
     w.fillAll(n);
     for (int k = 0; k < listNames().size(); ++k)
         f.model(listNames()[k]).setStringList(textsOfList(n, k));
-    click(w.button("Command20"));
+    w.save();
     const QByteArray bytes = readAll(formStateFile(w));
     const QString floorPath = w.dir.filePath("floor.bin");
     writeBytes(floorPath, bytes, kind != SaveFloor::Plain);
@@ -546,7 +546,7 @@ Sample loadFormState(int n, LoadFloor kind) {
     QList<QStringList> contents;
     for (const QString& name : listNames())
         contents << w.items(name);
-    click(w.button("Command20"));
+    w.save();
     const QString path = formStateFile(w);
     const QHash<QString, std::pair<int, int>> places = itemLines(linesOf(readAll(path)));
     for (const QString& name : listNames()) {

@@ -240,7 +240,17 @@ double BenchWindow::press(const QString& name, const QList<std::pair<QString, in
     for (const auto& [list, rows] : shown)
         lists << Shown{&view(list), rows};
     QPushButton& pressed = button(name);
-    return timeUntilShown([&] { click(pressed); }, lists);
+    return timeUntilShown(
+        [&] {
+            click(pressed);
+            window.panels().writer().finish();
+        },
+        lists);
+}
+
+void BenchWindow::save() {
+    click(button(QStringLiteral("Command20")));
+    window.panels().writer().finish();
 }
 
 FloorWindow::FloorWindow(const BenchWindow& ours) {

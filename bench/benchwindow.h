@@ -78,8 +78,11 @@ struct BenchWindow {
     QStringList items(const QString& name);
     // Waits until every list's view shows all its items (set-up, never timed).
     void settle();
-    // Clicks the button and waits until the given lists show the given rows.
+    // Clicks the button and waits until the given lists show the given rows and what it
+    // handed the writer is written.
     double press(const QString& name, const QList<std::pair<QString, int>>& shown);
+    // "Save everything you see.", written (set-up, never timed).
+    void save();
 };
 
 // The floor: a window of the same size and font with a plain QListView over a

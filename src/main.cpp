@@ -5,8 +5,8 @@
 #include "qtfiledialog.h"
 #include "qtmessagebox.h"
 #include "qtyield.h"
-#include "recoveryreport.h"
 #include "rollbackjournal.h"
+#include "sessionrecovery.h"
 #include "titlebarframe.h"
 
 #include <QApplication>
@@ -26,13 +26,13 @@ int main(int argc, char* argv[]) {
     quorvane::QtClipboard clipboard;
     quorvane::frmmain window(
         {messages, dialogs, yield, clipboard, QCoreApplication::applicationDirPath()});
+    window.keepRecoveryIn(quorvane::SessionRecovery::defaultFolder());
+    window.reportAfterGreeting(recovery);
     messages.setParentWidget(&window);
     dialogs.setParentWidget(&window);
     const auto frame = quorvane::titleBarFrameWhereNeeded(window);
     window.show(); // the greeting, before anything is on the screen
     if (frame)
         frame->show();
-    // After the greeting, first: which files the start put back.
-    quorvane::reportRecovery(recovery, messages);
     return QApplication::exec();
 }

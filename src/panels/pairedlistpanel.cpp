@@ -1,6 +1,7 @@
 #include "pairedlistpanel.h"
 
 #include "fileexists.h"
+#include "formcopy.h"
 #include "listadds.h"
 #include "listbox.h"
 #include "pairedlistfile.h"
@@ -56,13 +57,17 @@ void PairedListPanel::Command11_Click() {
 void PairedListPanel::Command12_Click() {
     const QString path = chooseFile(m_context.CmDialog1, u"[Quorvane] Save Two Lists"_s, pairFilter,
                                     FileDialog::Mode::Save);
-    ListTools::SaveTwoLists(m_context.List3, m_context.List4, path);
+    writer().run([path, left = std::shared_ptr(FormCopy::copyOf(m_context.List3)),
+                  right = std::shared_ptr(FormCopy::copyOf(m_context.List4))](MessageBox&) {
+        ListTools::SaveTwoLists(*left, *right, path);
+    });
     refreshStatus();
 }
 
 void PairedListPanel::Command13_Click() {
     const QString path = chooseFile(m_context.CmDialog1, u"[Quorvane] Load Two Lists"_s, pairFilter,
                                     FileDialog::Mode::Open);
+    writer().finish(); // a save of the file under way ends first
     if (ListTools::FileExists(path)) {
         const LoadOutcome outcome = ListTools::LoadTwoLists(m_context.List3, m_context.List4, path);
         refreshStatus();

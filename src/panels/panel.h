@@ -7,6 +7,7 @@
 // event (Command6_Click, Text1_KeyPress), and says which button Enter in a text box presses.
 // Panels need no screen: the window they are given may be the Qt window or one in memory.
 
+#include "backgroundwriter.h"
 #include "commondialog.h"
 #include "control.h"
 #include "form.h"
@@ -27,12 +28,13 @@ public:
     using std::logic_error::logic_error;
 };
 
-// What every panel is made from: the window (its controls by name), the services, and the
-// path through which every event reaches a handler.
+// What every panel is made from: the window (its controls by name), the services, the
+// path through which every event reaches a handler, and the thread the saves write on.
 struct PanelSetup {
     const Form& window;
     const Services& services;
     UserActions& actions;
+    BackgroundWriter& writer;
 };
 
 class ListBox;
@@ -50,6 +52,7 @@ protected:
 
     const Form& window() const { return m_setup.window; }
     const Services& services() const { return m_setup.services; }
+    BackgroundWriter& writer() const { return m_setup.writer; }
 
     // The window's first control of that name; throws MissingControl unless it is a T.
     template <class T> T& named(const QString& name) const {

@@ -1,5 +1,6 @@
 #include "saveloadpanel.h"
 
+#include "formcopy.h"
 #include "listbox.h"
 #include "listfile.h"
 
@@ -20,18 +21,22 @@ SaveLoadPanel::SaveLoadPanel(const PanelSetup& setup)
 }
 
 // A cancelled dialog answers the empty name, which the list file routines take as nothing to
-// do; the handlers pass every answer on unchanged.
+// do; the handlers pass every answer on unchanged. Saves write a copy of the list beside the
+// window; a load first lets the saves under way end, so it reads what they wrote.
 void SaveLoadPanel::Command4_Click() {
     const QString path = chooseFile(m_context.CmDialog1, u"[quorvane] Save"_s,
                                     u"list files (*.lst)|*.lst|all files or custom (*.*)|*.*"_s,
                                     FileDialog::Mode::Save);
-    ListTools::SaveList(path, m_context.List2);
+    writer().run([path, list = std::shared_ptr(FormCopy::copyOf(m_context.List2))](MessageBox&) {
+        ListTools::SaveList(path, *list);
+    });
 }
 
 void SaveLoadPanel::Command7_Click() {
     const QString path = chooseFile(m_context.CmDialog1, u"[Quorvane] Load"_s,
                                     u"list files (*.lst)|*.lst|all files or custom(*.*)|*.*"_s,
                                     FileDialog::Mode::Open);
+    writer().finish();
     const LoadOutcome outcome = ListTools::LoadList(path, m_context.List2, services().yield);
     reportLoad(outcome, path, services().messageBox);
 }
@@ -42,11 +47,15 @@ void SaveLoadPanel::Command8_Click() {
 
 // The typed path goes as it is: a relative one is relative to the working directory.
 void SaveLoadPanel::Command9_Click() {
-    ListTools::SaveListToPath(m_context.Text2.Text(), m_context.List2);
+    writer().run([path = m_context.Text2.Text(),
+                  list = std::shared_ptr(FormCopy::copyOf(m_context.List2))](MessageBox&) {
+        ListTools::SaveListToPath(path, *list);
+    });
 }
 
 void SaveLoadPanel::Command10_Click() {
     const QString path = m_context.Text2.Text();
+    writer().finish();
     const LoadOutcome outcome =
         ListTools::LoadListFromPath(path, m_context.List2, services().yield);
     reportLoad(outcome, path, services().messageBox);

@@ -1,5 +1,6 @@
 #include "windowpanel.h"
 
+#include "formcopy.h"
 #include "formstate.h"
 #include "listtools.h"
 #include "statefolder.h"
@@ -19,14 +20,19 @@ void WindowPanel::Command17_Click() {
     ListTools::ClearAllLists(window());
 }
 
+// What the window holds at the click is written beside it; its boxes come after.
 void WindowPanel::Command20_Click() {
-    const QString folder = stateFolder(services().programDirectory);
-    // A folder that cannot be made shows up as the save's own open failure.
-    ensureFolder(folder);
-    ListTools::SaveFormState(window(), folder, services().messageBox);
+    writer().run([state = std::make_shared<const FormCopy>(window()),
+                  folder = stateFolder(services().programDirectory)](MessageBox& messages) {
+        // A folder that cannot be made shows up as the save's own open failure.
+        ensureFolder(folder);
+        ListTools::SaveFormState(*state, folder, messages);
+    });
 }
 
+// A save still under way is written first, so the load reads it.
 void WindowPanel::Command21_Click() {
+    writer().finish();
     ListTools::LoadFormState(window(), stateFolder(services().programDirectory),
                              services().messageBox);
 }

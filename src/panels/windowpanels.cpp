@@ -3,7 +3,8 @@
 namespace quorvane {
 
 WindowPanels::WindowPanels(const Form& window, const Services& services)
-    : m_setup{window, services, m_actions}
+    : m_writer(services.messageBox)
+    , m_setup{window, services, m_actions, m_writer}
     , m_singleList(m_setup)
     , m_saveLoad(m_setup)
     , m_pairedList(m_setup)

@@ -22,6 +22,8 @@ public:
     UserActions& actions() { return m_actions; }
     // Each panel brings up to date what it shows of the lists an undo or redo put back.
     void listsRestored(const std::vector<ListBox*>& lists);
+    // Where the saves write and sync; finish() waits for them.
+    BackgroundWriter& writer() { return m_writer; }
 
     SingleListPanel& singleList() { return m_singleList; }
     SaveLoadPanel& saveLoad() { return m_saveLoad; }
@@ -32,6 +34,7 @@ public:
 
 private:
     UserActions m_actions;
+    BackgroundWriter m_writer;
     PanelSetup m_setup;
     SingleListPanel m_singleList;
     SaveLoadPanel m_saveLoad;

@@ -9,6 +9,8 @@
 #include "qtcontrols.h"
 #include "qtlistbox.h"
 #include "qttextbox.h"
+#include "recoveryreport.h"
+#include "sessionrecovery.h"
 #include "windowhistory.h"
 #include "windowpanels.h"
 
@@ -83,20 +85,44 @@ frmmain::frmmain(const Services& services, QWidget* parent)
     createHistory();
 }
 
-// Every list of the window; after an undo or redo the panels refresh what shows the lists it
-// put back.
-void frmmain::createHistory() {
+std::vector<ListBox*> frmmain::lists() const {
     std::vector<ListBox*> lists;
     for (Control* control : m_controls) {
         if (auto* list = control->as<ListBox>())
             lists.push_back(list);
     }
+    return lists;
+}
+
+// After an undo or redo the panels refresh what shows the lists it put back.
+void frmmain::createHistory() {
     m_history = std::make_unique<WindowHistory>(
-        *this, m_panels->actions(), std::move(lists),
+        *this, m_panels->actions(), lists(),
         [this](const std::vector<ListBox*>& restored) { m_panels->listsRestored(restored); });
 }
 
-frmmain::~frmmain() = default;
+frmmain::~frmmain() {
+    finishWork();
+}
+
+void frmmain::finishWork() {
+    m_panels->writer().finish();
+    if (m_recovery)
+        m_recovery->closeNormally();
+}
+
+void frmmain::closeEvent(QCloseEvent* event) {
+    finishWork();
+    QWidget::closeEvent(event);
+}
+
+void frmmain::offerRecovery() {
+    m_recovery = std::make_unique<SessionRecovery>(*this, m_panels->actions(), m_panels->writer(),
+                                                   m_recoveryFolder);
+    m_recovery->begin();
+    m_recovery->offer(m_services.messageBox, [this] { m_panels->listsRestored(lists()); });
+    m_recovery->start();
+}
 
 QString frmmain::Name() const {
     return WindowDesign::formName();
@@ -287,6 +313,11 @@ void frmmain::Load() {
         for (const QString& item : design.startItems)
             listBox(design.name).AddItem(item);
     }
+    // After the greeting: first the files a killed save left and the start put back, then the
+    // offer of the lists a session that did not close normally left.
+    reportRecovery(m_putBack, m_services.messageBox);
+    if (!m_recoveryFolder.isEmpty())
+        offerRecovery();
 }
 
 } // namespace quorvane

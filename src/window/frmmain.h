@@ -9,6 +9,7 @@
 
 #include "commondialog.h"
 #include "form.h"
+#include "rollbackjournal.h"
 #include "services.h"
 #include "windowdesign.h"
 #include "windowpanels.h"
@@ -25,6 +26,7 @@ namespace quorvane {
 class ListView;
 class QtListBox;
 class QtTextBox;
+class SessionRecovery;
 class WindowHistory;
 
 class frmmain final : public QWidget, public Form {
@@ -68,15 +70,29 @@ public:
     // The window's Load runs once, before the window first shows.
     void setVisible(bool visible) override;
 
+    // Keeps a recovery copy of the lists and text boxes in folder, and offers one a session
+    // that did not close normally left there, after the greeting. Before the window shows.
+    void keepRecoveryIn(const QString& folder) { m_recoveryFolder = folder; }
+    // The copy, once the window has loaded with one; nullptr otherwise.
+    SessionRecovery* recovery() const { return m_recovery.get(); }
+    // What the start's rollback of killed saves did, named after the greeting, before the
+    // recovery offer. Before the window shows.
+    void reportAfterGreeting(RollbackJournal::Recovery putBack) { m_putBack = std::move(putBack); }
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // A normal close: the saves under way end first; the recovery copy goes.
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void Load();
     void create(const ControlDesign& design);
     void keepToolTipsToTheirOwners();
     void setTabOrderOfPanels();
+    std::vector<ListBox*> lists() const;
     void createHistory();
+    void offerRecovery();
+    void finishWork();
 
     Services m_services;
     Controls m_controls;
@@ -88,6 +104,10 @@ private:
 
     // After the controls: panels refer to them and go first.
     std::unique_ptr<WindowPanels> m_panels;
+    QString m_recoveryFolder;
+    RollbackJournal::Recovery m_putBack;
+    // After the panels, whose writer it writes on.
+    std::unique_ptr<SessionRecovery> m_recovery;
     // Last: stops watching the window's input before anything else goes.
     std::unique_ptr<WindowHistory> m_history;
 };

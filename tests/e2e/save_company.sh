@@ -34,10 +34,7 @@ another() { # log x
         QT_QPA_PLATFORM=xcb LC_ALL=C.UTF-8 "$executable" >"$work/$1" 2>&1 &
     other_pid=$!
     others="$others $other_pid"
-    box=$(greeting)
-    [ -n "$box" ] || fail "no greeting box of the second window"
-    xdotool windowfocus --sync "$box" key Return
-    wait_for 10 box_gone || fail "the second greeting did not close"
+    answer_box "second window's greeting"
     other=$(timeout 20 xdotool search --sync --all --onlyvisible --pid "$other_pid" --name '^Quorvane - ' |
         head -n 1)
     [ -n "$other" ] || fail "the second window did not appear"
@@ -96,7 +93,9 @@ printf 'mine\n' >"$work/.shared.lst.backup"
 printf 'mine\n' >"$work/.shared.lst.notes1"
 printf 'mine\n' >"$work/.frmmain.set.notes1"
 whole() { cmp -s "$target" "$work/a.lst" || cmp -s "$target" "$work/b.lst"; }
-settled() { whole && [ -z "$(ls -A "$journals" 2>/dev/null)" ]; }
+# The state folder also holds each window's recovery copy and its lock; journals are the rest.
+journal_files() { ls -A "$journals" 2>/dev/null | grep -v -E '^session-.*\.(recovery|lock)$'; }
+settled() { whole && [ -z "$(journal_files)" ]; }
 
 # Both windows save at once: the typed paths first, then the two clicks back to back.
 main=$first
@@ -119,14 +118,14 @@ cmp -s "$target" "$work/b.lst" && last=b || last=a
 [ "$last" = a ] && other_list=b || other_list=a
 [ "$other_list" = a ] && saver=$first || saver=$second
 with_path "$saver" "$target" Command9
-journal_kept() { [ -n "$(ls -A "$journals" 2>/dev/null)" ]; }
+journal_kept() { [ -n "$(journal_files)" ]; }
 wait_for 10 journal_kept || fail "the save in place kept no journal"
 another third.log 0
 xdotool windowmove --sync "$other" 0 $((HEIGHT + 5))
 third_pid=$other_pid
 saved() { cmp -s "$target" "$work/$other_list.lst" && settled; }
 wait_for 30 saved || fail "the save during a second start did not end with its list whole:" \
-    "$(cmp "$target" "$work/$other_list.lst" 2>&1) (journals: $(ls -A "$journals"))"
+    "$(cmp "$target" "$work/$other_list.lst" 2>&1) (journals: $(journal_files))"
 sleep 1
 [ -z "$(xdotool search --onlyvisible --name '^Quorvane$' 2>/dev/null)" ] ||
     fail "the second start reported a file it put back"

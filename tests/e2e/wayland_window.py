@@ -249,7 +249,8 @@ def main():
         listener.listen(4)
         app_env = dict(env, WAYLAND_DISPLAY="program", QT_QPA_PLATFORM="wayland",
                        XDG_CONFIG_HOME=os.path.join(work, "config"),
-                       XDG_DATA_HOME=os.path.join(work, "data"), LC_ALL="C.UTF-8")
+                       XDG_DATA_HOME=os.path.join(work, "data"),
+                       XDG_STATE_HOME=os.path.join(work, "state"), LC_ALL="C.UTF-8")
         # In a sanitizer build: Qt's Wayland plugin and libwayland-client keep a few small
         # blocks to the end; the leak check of our own code is the offscreen tests' part.
         app_env["ASAN_OPTIONS"] = (app_env.get("ASAN_OPTIONS", "") + ":detect_leaks=0").lstrip(":")

@@ -74,36 +74,48 @@ wait_for 20 test -s "$work/display" || fail "Xvfb did not start: $(cat "$work/xv
 DISPLAY=:$(cat "$work/display")
 export DISPLAY
 
-# Its own settings and runtime folders, so that a user's Qt or desktop settings change nothing;
-# its own state folder, for the rollback journals of its saves.
+# Its own settings, data, state and runtime folders, so that a user's Qt or desktop settings
+# change nothing and nothing it keeps is the user's; the state folder (rollback journals,
+# recovery copies) is exported for every instance a check starts.
 mkdir -m 700 "$work/runtime"
 XDG_STATE_HOME="$work/state"
 export XDG_STATE_HOME
-XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" XDG_RUNTIME_DIR="$work/runtime" \
-    QT_QPA_PLATFORM=xcb \
-    LC_ALL=C.UTF-8 "$executable" >"$work/app.log" 2>&1 &
-app_pid=$!
+start_program() {
+    XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" \
+        XDG_RUNTIME_DIR="$work/runtime" \
+        QT_QPA_PLATFORM=xcb \
+        LC_ALL=C.UTF-8 "$executable" >>"$work/app.log" 2>&1 &
+    app_pid=$!
+}
 
-# The greeting is a message box titled with the program's name alone; the window shows once it
-# is closed. There is no window manager: focus the box by hand, and press Enter again only while
-# the box is still there, so that no Enter can reach the window.
-greeting() {
+# A message box is titled with the program's name alone; the greeting comes first, and the
+# window shows once it is closed. There is no window manager: focus the box by hand, and press
+# Enter (its default button) again only while that box is still there, so that no Enter can
+# reach the window or the box after it.
+next_box() {
     timeout 20 xdotool search --sync --onlyvisible --name '^Quorvane$' 2>/dev/null | head -n 1
 }
-box=$(greeting)
-[ -n "$box" ] || fail "no greeting box appeared"
-box_gone() { [ -z "$(xdotool search --onlyvisible --name '^Quorvane$' 2>/dev/null)" ]; }
-for attempt in 1 2 3 4 5; do
-    xdotool windowfocus --sync "$box" 2>/dev/null || true
-    xdotool key Return 2>/dev/null || true
-    if wait_for 4 box_gone; then
-        break
-    fi
-    [ "$attempt" -lt 5 ] || fail "the greeting box did not close"
-done
-main=$(timeout 20 xdotool search --sync --onlyvisible --name '^Quorvane - ' 2>/dev/null |
-    head -n 1)
-[ -n "$main" ] || fail "the main window did not appear"
+answer_box() { # what
+    box=$(next_box)
+    [ -n "$box" ] || fail "no $1 box appeared"
+    for attempt in 1 2 3 4 5; do
+        xdotool windowfocus --sync "$box" 2>/dev/null || true
+        xdotool key Return 2>/dev/null || true
+        if wait_for 4 box_gone "$box"; then
+            return 0
+        fi
+        [ "$attempt" -lt 5 ] || fail "the $1 box did not close"
+    done
+}
+box_gone() { ! xdotool search --onlyvisible --name '^Quorvane$' 2>/dev/null | grep -qx "$1"; }
+find_main() {
+    main=$(timeout 20 xdotool search --sync --onlyvisible --name '^Quorvane - ' 2>/dev/null |
+        head -n 1)
+    [ -n "$main" ] || fail "the main window did not appear"
+}
+start_program
+answer_box greeting
+find_main
 
 # The layout is in twips; the window rounds every position and size to whole pixels of its
 # screen on its own, so do the same with the scale that its client width shows.

@@ -66,8 +66,12 @@ public:
     MemoryCommandButton& button(const QString& name) const {
         return named<MemoryCommandButton>(name);
     }
-    // A click on the button, as the user would.
-    void press(const QString& name) const { button(name).press(); }
+    // A click on the button, as the user would, and then what it handed the writer written.
+    void press(const QString& name) const {
+        button(name).press();
+        if (panels)
+            panels->writer().finish();
+    }
 
     MemoryForm form{WindowDesign::formName()};
     ScriptedMessageBox messages;

@@ -10,8 +10,8 @@
 namespace quorvane::test {
 
 // A message box that records every question and answers from a script at once. When the
-// script is used up it answers `then` where one is given, otherwise Ok to an OK box and Abort
-// to the others, so a loop that asks again and again ends.
+// script is used up it answers `then` where one is given, otherwise Ok to an OK box, No to a
+// question and Abort to the others, so a loop that asks again and again ends.
 class ScriptedMessageBox final : public MessageBox {
 public:
     struct Question {
@@ -45,6 +45,8 @@ public:
             return script.takeFirst();
         if (then)
             return *then;
+        if (buttons == YesNo)
+            return No;
         return buttons == OkOnly ? Ok : Abort;
     }
 

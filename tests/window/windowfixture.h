@@ -73,7 +73,11 @@ struct WindowFixture {
             return frame->title();
         return widget->property("text").toString();
     }
-    void press(const QString& button) { QTest::mouseClick(&window.button(button), Qt::LeftButton); }
+    // A click on the button, and then what it handed the writer written.
+    void press(const QString& button) {
+        QTest::mouseClick(&window.button(button), Qt::LeftButton);
+        window.panels().writer().finish();
+    }
 
     QPoint itemCentre(QtListBox& box, int row) {
         waitShown(box);
