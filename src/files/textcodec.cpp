@@ -45,8 +45,13 @@ QByteArray TextCodec::encodeText(const QString& text) {
     QByteArray bytes = encoder.encode(text);
     // A character without a byte, or bytes that also form valid UTF-8 and so would read back
     // as something else, make the file UTF-8.
-    if (!encoder.isValid() || encoder.hasError() || isUtf8(bytes))
+    if (!encoder.isValid() || encoder.hasError() || isUtf8(bytes)) {
+        // A text that begins with U+FEFF gets a byte-order mark before it, which reading
+        // drops, so that the character itself stays.
+        if (text.startsWith(QChar(0xFEFF)))
+            return "\xEF\xBB\xBF" + text.toUtf8();
         return text.toUtf8();
+    }
     return bytes;
 }
 

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace quorvane {
 
@@ -21,6 +22,45 @@ ssize_t readAt(int fd, char* into, qint64 length, qint64 offset) {
         const ssize_t got = ::pread(fd, into, static_cast<size_t>(length), offset);
         if (got >= 0 || errno != EINTR)
             return got;
+    }
+}
+
+void appendUtf8(char32_t c, QByteArray& into) {
+    if (c < 0x80) {
+        into += char(c);
+    } else if (c < 0x800) {
+        into += char(0xC0 | (c >> 6));
+        into += char(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        into += char(0xE0 | (c >> 12));
+        into += char(0x80 | ((c >> 6) & 0x3F));
+        into += char(0x80 | (c & 0x3F));
+    } else {
+        into += char(0xF0 | (c >> 18));
+        into += char(0x80 | ((c >> 12) & 0x3F));
+        into += char(0x80 | ((c >> 6) & 0x3F));
+        into += char(0x80 | (c & 0x3F));
+    }
+}
+
+// The UTF-16 code units of bytes as UTF-8; a unit of a pair without its other half becomes
+// U+FFFD.
+void appendUtf16AsUtf8(QByteArrayView bytes, bool bigEndian, QByteArray& into) {
+    const auto* p = reinterpret_cast<const uchar*>(bytes.data());
+    const qsizetype units = bytes.size() / 2;
+    const auto unit = [&](qsizetype i) -> char16_t {
+        return bigEndian ? char16_t(p[2 * i] << 8 | p[2 * i + 1])
+                         : char16_t(p[2 * i + 1] << 8 | p[2 * i]);
+    };
+    into.reserve(into.size() + units * 3);
+    for (qsizetype i = 0; i < units; ++i) {
+        const char16_t u = unit(i);
+        if (QChar::isHighSurrogate(u) && i + 1 < units && QChar::isLowSurrogate(unit(i + 1))) {
+            appendUtf8(QChar::surrogateToUcs4(u, unit(i + 1)), into);
+            ++i;
+        } else {
+            appendUtf8(QChar::isSurrogate(u) ? char32_t(QChar::ReplacementCharacter) : u, into);
+        }
     }
 }
 
@@ -60,7 +100,16 @@ bool TextSource::open(const QString& path) {
         return false;
     }
     m_fd = fd;
-    m_size = st.st_size;
+    m_limit = qint64(st.st_size) + ReadPastSizeBytes;
+    char mark[2];
+    if (readAt(fd, mark, 2, 0) == 2) {
+        if (mark[0] == '\xFF' && mark[1] == '\xFE')
+            m_utf16 = Utf16::LittleEndian;
+        else if (mark[0] == '\xFE' && mark[1] == '\xFF')
+            m_utf16 = Utf16::BigEndian;
+        if (m_utf16 != Utf16::No)
+            m_encoding = TextCodec::Encoding::Utf8;
+    }
     return true;
 }
 
@@ -70,18 +119,21 @@ TextCodec::Encoding TextSource::encodingFrom(qint64 firstNonAscii) {
     if (m_encoding)
         return *m_encoding;
     Utf8Check check;
-    const qint64 window = std::min(m_size, EncodingWindowBytes);
+    const qint64 window = EncodingWindowBytes;
     qint64 scanned = std::min(std::max<qint64>(firstNonAscii, 0), window);
     QByteArray piece(pieceBytes, Qt::Uninitialized);
+    bool atEnd = false;
     while (scanned < window && check.valid(false)) {
         const ssize_t got =
             readAt(m_fd, piece.data(), std::min(pieceBytes, window - scanned), scanned);
-        if (got <= 0)
+        if (got <= 0) {
+            atEnd = got == 0;
             break;
+        }
         check.feed(QByteArrayView(piece.constData(), got));
         scanned += got;
     }
-    const bool utf8 = check.sawNonAscii() && check.valid(scanned >= m_size);
+    const bool utf8 = check.sawNonAscii() && check.valid(atEnd);
     m_encoding = utf8 ? TextCodec::Encoding::Utf8 : TextCodec::Encoding::Windows1252;
     return *m_encoding;
 }
@@ -89,7 +141,13 @@ TextCodec::Encoding TextSource::encodingFrom(qint64 firstNonAscii) {
 bool TextSource::readBytes(QByteArray& into) {
     if (m_fd < 0 || m_done)
         return false;
-    const qint64 left = m_size - m_offset;
+    return m_utf16 == Utf16::No ? readRaw(into) : readUtf16(into);
+}
+
+bool TextSource::readRaw(QByteArray& into) {
+    if (m_done)
+        return false;
+    const qint64 left = m_limit - m_offset;
     if (left <= 0) {
         m_done = true;
         return false;
@@ -105,6 +163,35 @@ bool TextSource::readBytes(QByteArray& into) {
     }
     into.resize(start + got);
     m_offset += got;
+    return true;
+}
+
+// A piece's whole code units go on as UTF-8; a last odd byte, or a unit that begins a pair,
+// waits for the next piece, and at the end stands for itself as U+FFFD.
+bool TextSource::readUtf16(QByteArray& into) {
+    const bool bigEndian = m_utf16 == Utf16::BigEndian;
+    const qsizetype before = into.size();
+    while (into.size() == before) {
+        QByteArray bytes = std::exchange(m_pendingUtf16, {});
+        const bool more = readRaw(bytes);
+        if (!more && bytes.isEmpty())
+            return false;
+        qsizetype whole = bytes.size() & ~qsizetype(1);
+        if (more) {
+            const auto* p = reinterpret_cast<const uchar*>(bytes.constData());
+            if (whole >= 2) {
+                const qsizetype last = whole - 2;
+                const char16_t u = bigEndian ? char16_t(p[last] << 8 | p[last + 1])
+                                             : char16_t(p[last + 1] << 8 | p[last]);
+                if (QChar::isHighSurrogate(u))
+                    whole = last;
+            }
+            m_pendingUtf16 = bytes.sliced(whole);
+        }
+        appendUtf16AsUtf8(QByteArrayView(bytes).first(whole), bigEndian, into);
+        if (!more && whole < bytes.size())
+            appendUtf8(QChar::ReplacementCharacter, into);
+    }
     return true;
 }
 
