@@ -363,7 +363,7 @@ private slots:
             for (const ItemText& item : std::as_const(all))
                 store.append(item);
         } else if (how == u"appended together") {
-            store.append(all.cbegin(), all.cend());
+            store.append(all.constData(), all.constData() + all.size());
         } else {
             for (qsizetype i = 0; i + 1 < all.size(); ++i)
                 store.insertSorted(all[i]);
