@@ -67,6 +67,12 @@ TextCodec::Encoding TextCodec::detect(QByteArrayView bytes) {
 }
 
 QString TextCodec::decode(QByteArrayView bytes) {
+    // A UTF-16 file reads as the UTF-8 of its text, as TextSource gives it.
+    if (const std::optional<bool> bigEndian = utf16Mark(bytes)) {
+        QByteArray utf8;
+        appendUtf16AsUtf8(bytes, *bigEndian, utf8);
+        return decode(utf8, Encoding::Utf8);
+    }
     return decode(bytes, detect(bytes));
 }
 

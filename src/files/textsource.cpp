@@ -25,45 +25,6 @@ ssize_t readAt(int fd, char* into, qint64 length, qint64 offset) {
     }
 }
 
-void appendUtf8(char32_t c, QByteArray& into) {
-    if (c < 0x80) {
-        into += char(c);
-    } else if (c < 0x800) {
-        into += char(0xC0 | (c >> 6));
-        into += char(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        into += char(0xE0 | (c >> 12));
-        into += char(0x80 | ((c >> 6) & 0x3F));
-        into += char(0x80 | (c & 0x3F));
-    } else {
-        into += char(0xF0 | (c >> 18));
-        into += char(0x80 | ((c >> 12) & 0x3F));
-        into += char(0x80 | ((c >> 6) & 0x3F));
-        into += char(0x80 | (c & 0x3F));
-    }
-}
-
-// The UTF-16 code units of bytes as UTF-8; a unit of a pair without its other half becomes
-// U+FFFD.
-void appendUtf16AsUtf8(QByteArrayView bytes, bool bigEndian, QByteArray& into) {
-    const auto* p = reinterpret_cast<const uchar*>(bytes.data());
-    const qsizetype units = bytes.size() / 2;
-    const auto unit = [&](qsizetype i) -> char16_t {
-        return bigEndian ? char16_t(p[2 * i] << 8 | p[2 * i + 1])
-                         : char16_t(p[2 * i + 1] << 8 | p[2 * i]);
-    };
-    into.reserve(into.size() + units * 3);
-    for (qsizetype i = 0; i < units; ++i) {
-        const char16_t u = unit(i);
-        if (QChar::isHighSurrogate(u) && i + 1 < units && QChar::isLowSurrogate(unit(i + 1))) {
-            appendUtf8(QChar::surrogateToUcs4(u, unit(i + 1)), into);
-            ++i;
-        } else {
-            appendUtf8(QChar::isSurrogate(u) ? char32_t(QChar::ReplacementCharacter) : u, into);
-        }
-    }
-}
-
 } // namespace
 
 TextSource::~TextSource() {
@@ -103,12 +64,10 @@ bool TextSource::open(const QString& path) {
     m_limit = qint64(st.st_size) + ReadPastSizeBytes;
     char mark[2];
     if (readAt(fd, mark, 2, 0) == 2) {
-        if (mark[0] == '\xFF' && mark[1] == '\xFE')
-            m_utf16 = Utf16::LittleEndian;
-        else if (mark[0] == '\xFE' && mark[1] == '\xFF')
-            m_utf16 = Utf16::BigEndian;
-        if (m_utf16 != Utf16::No)
+        if (const std::optional<bool> bigEndian = utf16Mark(QByteArrayView(mark, 2))) {
+            m_utf16 = *bigEndian ? Utf16::BigEndian : Utf16::LittleEndian;
             m_encoding = TextCodec::Encoding::Utf8;
+        }
     }
     return true;
 }
@@ -188,9 +147,8 @@ bool TextSource::readUtf16(QByteArray& into) {
             }
             m_pendingUtf16 = bytes.sliced(whole);
         }
-        appendUtf16AsUtf8(QByteArrayView(bytes).first(whole), bigEndian, into);
-        if (!more && whole < bytes.size())
-            appendUtf8(QChar::ReplacementCharacter, into);
+        appendUtf16AsUtf8(more ? QByteArrayView(bytes).first(whole) : QByteArrayView(bytes),
+                          bigEndian, into);
     }
     return true;
 }
