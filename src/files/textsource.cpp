@@ -16,6 +16,7 @@ namespace quorvane {
 namespace {
 
 constexpr qint64 pieceBytes = 1 << 16;
+constexpr qint64 smallPieceBytes = 1 << 12;
 
 ssize_t readAt(int fd, char* into, qint64 length, qint64 offset) {
     for (;;) {
@@ -61,7 +62,8 @@ bool TextSource::open(const QString& path) {
         return false;
     }
     m_fd = fd;
-    m_limit = qint64(st.st_size) + ReadPastSizeBytes;
+    m_size = st.st_size;
+    m_limit = m_size + ReadPastSizeBytes;
     char mark[2];
     if (readAt(fd, mark, 2, 0) == 2) {
         if (const std::optional<bool> bigEndian = utf16Mark(QByteArrayView(mark, 2))) {
@@ -112,7 +114,12 @@ bool TextSource::readRaw(QByteArray& into) {
         return false;
     }
     const qsizetype start = into.size();
-    into.resize(start + static_cast<qsizetype>(std::min(pieceBytes, left)));
+    // Up to the size the file gave a piece at a time; past it (a file of /proc, or one that
+    // grew) in pieces that start small, so that finding the end costs no large buffer.
+    const qint64 want = m_offset < m_size
+                            ? m_size - m_offset
+                            : std::clamp(m_offset - m_size, smallPieceBytes, pieceBytes);
+    into.resize(start + static_cast<qsizetype>(std::min({pieceBytes, want, left})));
     const ssize_t got = readAt(m_fd, into.data() + start, into.size() - start, m_offset);
     if (got <= 0) {
         into.resize(start);

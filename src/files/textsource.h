@@ -52,6 +52,7 @@ private:
     bool readUtf16(QByteArray& into);
 
     int m_fd = -1;
+    qint64 m_size = 0;  // as the file gave it when opened
     qint64 m_limit = 0; // the offset reading stops at, if the file reaches that far
     qint64 m_offset = 0;
     Utf16 m_utf16 = Utf16::No;
