@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -133,6 +134,10 @@ ListBox::Settings sortedList() {
 // its current item through the paired-list panel's own handlers) or without them, and after
 // its controls one control of every other kind the form-state file knows and two that share a
 // name.
+//
+// Each is made once and put back before every input as it was made: making the window with its
+// panels took longer than the load it checks. The panels keep nothing between events, so the
+// controls and the services are all there is to put back.
 struct FuzzForm {
     explicit FuzzForm(bool panels)
         : window(panels ? test::MemoryWindow::Handlers::Panels
@@ -144,9 +149,19 @@ struct FuzzForm {
         combo.setText(QStringLiteral("typed"));
         combo.AddItem(QStringLiteral("x"));
         combo.AddItem(QStringLiteral("y"));
+        for (Control* control : form.controls())
+            m_restore.push_back(restorerOf(control));
     }
     FuzzForm(const FuzzForm&) = delete;
     FuzzForm& operator=(const FuzzForm&) = delete;
+
+    void reset() {
+        for (const std::function<void()>& restore : m_restore)
+            restore();
+        window.messages.asked.clear();
+        window.dialogs.asked.clear();
+        window.clipboard.texts.clear();
+    }
 
     test::MemoryWindow window;
     test::MemoryForm& form = window.form;
@@ -160,6 +175,47 @@ struct FuzzForm {
     test::MemoryComboBox& combo = form.add<test::MemoryComboBox>(QStringLiteral("Combo1"));
     test::MemoryTextBox& firstTwin = form.add<test::MemoryTextBox>(QStringLiteral("Twin"), "first");
     test::MemoryTextBox& lastTwin = form.add<test::MemoryTextBox>(QStringLiteral("Twin"), "second");
+
+private:
+    // What puts the control back as it is now.
+    static std::function<void()> restorerOf(Control* control) {
+        if (auto* box = control->as<TextBox>())
+            return [box, text = box->Text()] {
+                box->setText(text);
+            };
+        if (auto* list = control->as<ListBox>())
+            return [list, state = list->snapshot()] {
+                list->restore(state);
+            };
+        if (auto* box = control->as<CheckBox>())
+            return [box, value = box->Value()] {
+                box->setValue(value);
+            };
+        if (auto* button = control->as<OptionButton>())
+            return [button, value = button->Value()] {
+                button->setValue(value);
+            };
+        if (auto* combo = control->as<ComboBox>()) {
+            QStringList items;
+            for (int i = 0; i < combo->ListCount(); ++i)
+                items << combo->List(i);
+            return [combo, text = combo->Text(), items] {
+                combo->setText(text);
+                combo->Clear();
+                for (const QString& item : items)
+                    combo->AddItem(item);
+            };
+        }
+        if (auto* label = dynamic_cast<test::MemoryLabel*>(control))
+            return [label, caption = label->Caption()] {
+                label->setCaption(caption);
+                label->captions.clear();
+            };
+        return [] {
+        };
+    }
+
+    std::vector<std::function<void()>> m_restore;
 };
 
 QString listState(const ListBox& list) {
@@ -271,7 +327,10 @@ QString LoadChecks::pairedListFile(QByteArrayView bytes, const QString& folder) 
 }
 
 QString LoadChecks::formStateFile(QByteArrayView bytes, const QString& folder) {
-    FuzzForm loaded(true);
+    static FuzzForm loaded(true);
+    static FuzzForm reloaded(false);
+    loaded.reset();
+    reloaded.reset();
     const QString path = ListTools::formStatePath(loaded.form, folder);
     if (QString failed = writeInput(path, bytes); !failed.isEmpty())
         return failed;
@@ -316,11 +375,12 @@ QString LoadChecks::formStateFile(QByteArrayView bytes, const QString& folder) {
     if (!quiet.asked.isEmpty())
         return QStringLiteral("saving the loaded window reports '%1'")
             .arg(quiet.asked.first().text);
-    FuzzForm reloaded(false);
     ListTools::LoadFormState(reloaded.form, copy, quiet);
     if (!quiet.asked.isEmpty())
         return QStringLiteral("loading the saved window reports '%1'")
             .arg(quiet.asked.first().text);
+    if (test::sameState(loaded.form, reloaded.form))
+        return {};
     const QStringList before = snapshot(loaded.form);
     const QStringList after = snapshot(reloaded.form);
     for (qsizetype i = 0; i < before.size(); ++i) {
@@ -328,7 +388,7 @@ QString LoadChecks::formStateFile(QByteArrayView bytes, const QString& folder) {
             return QStringLiteral("the loaded window does not save and load back: '%1' became '%2'")
                 .arg(before[i].left(200), after.value(i).left(200));
     }
-    return {};
+    return QStringLiteral("the loaded window does not save and load back its list items");
 }
 
 int LoadChecks::fuzz(Check check, const std::uint8_t* data, std::size_t size) {

@@ -1,9 +1,14 @@
 #include "fileexists.h"
 
+#include "resolvedpath.h"
 #include "textfile.h"
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <QDir>
-#include <QDirIterator>
+#include <QFile>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace quorvane::ListTools {
 
@@ -39,40 +44,49 @@ bool matches(QStringView pattern, QStringView name) {
     return p == pattern.size();
 }
 
-bool isOrdinary(const QString& folder, const QString& name) {
-    return !name.startsWith(u'.') && TextFile::isRegularFile(folder + name);
-}
-
 } // namespace
 
 bool isOrdinaryFile(const QString& path) {
     const QString clean = QDir::fromNativeSeparators(path);
-    const qsizetype slash = clean.lastIndexOf(u'/');
-    const QString name = clean.sliced(slash + 1);
-    return !name.isEmpty() && isOrdinary(clean.left(slash + 1), name);
+    const QString name = clean.sliced(clean.lastIndexOf(u'/') + 1);
+    return !name.isEmpty() && !name.startsWith(u'.') && TextFile::isRegularFile(clean);
 }
 
 bool FileExists(const QString& path) {
     if (path.isEmpty())
         return false;
     const QString clean = QDir::fromNativeSeparators(path);
-    const qsizetype slash = clean.lastIndexOf(u'/');
-    const QString folder = clean.left(slash + 1);
-    const QString name = clean.sliced(slash + 1);
+    const QString name = clean.sliced(clean.lastIndexOf(u'/') + 1);
     if (name.isEmpty())
         return false;
     if (!hasWildcards(name))
         return isOrdinaryFile(clean);
 
-    QDirIterator entries(folder.isEmpty() ? QStringLiteral(".") : folder,
-                         QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
-    while (entries.hasNext()) {
-        entries.next();
-        const QString entry = entries.fileName();
-        if (matches(name, entry) && isOrdinary(folder, entry))
-            return true;
+    // The folder is found on descriptors and read through one, so that its path may be longer
+    // than PATH_MAX. The pattern itself stands as a missing last name.
+    ResolvedPath where;
+    if (where.resolve(QFile::encodeName(clean)) != 0)
+        return false;
+    const int fd = ::openat(where.folder(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    DIR* entries = ::fdopendir(fd);
+    if (entries == nullptr) {
+        ::close(fd);
+        return false;
     }
-    return false;
+    bool found = false;
+    while (const dirent* entry = ::readdir(entries)) {
+        struct stat st {};
+        const QString entryName = QFile::decodeName(entry->d_name);
+        if (!entryName.startsWith(u'.') && matches(name, entryName) &&
+            ::fstatat(fd, entry->d_name, &st, 0) == 0 && S_ISREG(st.st_mode)) {
+            found = true;
+            break;
+        }
+    }
+    ::closedir(entries);
+    return found;
 }
 
 } // namespace quorvane::ListTools

@@ -45,8 +45,13 @@ QByteArray TextCodec::encodeText(const QString& text) {
     QByteArray bytes = encoder.encode(text);
     // A character without a byte, or bytes that also form valid UTF-8 and so would read back
     // as something else, make the file UTF-8.
-    if (!encoder.isValid() || encoder.hasError() || isUtf8(bytes))
+    if (!encoder.isValid() || encoder.hasError() || isUtf8(bytes)) {
+        // A text that begins with U+FEFF gets a byte-order mark before it, which reading
+        // drops, so that the character itself stays.
+        if (text.startsWith(QChar(0xFEFF)))
+            return "\xEF\xBB\xBF" + text.toUtf8();
         return text.toUtf8();
+    }
     return bytes;
 }
 
@@ -62,6 +67,12 @@ TextCodec::Encoding TextCodec::detect(QByteArrayView bytes) {
 }
 
 QString TextCodec::decode(QByteArrayView bytes) {
+    // A UTF-16 file reads as the UTF-8 of its text, as TextSource gives it.
+    if (const std::optional<bool> bigEndian = utf16Mark(bytes)) {
+        QByteArray utf8;
+        appendUtf16AsUtf8(bytes, *bigEndian, utf8);
+        return decode(utf8, Encoding::Utf8);
+    }
     return decode(bytes, detect(bytes));
 }
 

@@ -9,8 +9,8 @@ namespace quorvane {
 // The 8-bit text of our files. Files are Windows-1252, one byte a character, as older tools
 // wrote them. A text that Windows-1252 cannot hold, or whose bytes would read back as UTF-8,
 // is written whole as UTF-8 (no byte-order mark) instead, so that no save loses a character.
-// Reading takes a file that is valid UTF-8 with non-ASCII bytes as UTF-8, any other as
-// Windows-1252.
+// Reading takes a file that is valid UTF-8 with non-ASCII bytes as UTF-8, one that begins with
+// a UTF-16 byte-order mark as UTF-16, any other as Windows-1252.
 class TextCodec {
 public:
     enum class Encoding { Windows1252, Utf8 };

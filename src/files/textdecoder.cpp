@@ -69,7 +69,54 @@ int sequenceLength(QByteArrayView bytes) {
     return bytes.size() < 4 ? -1 : 0;
 }
 
+void appendUtf8(char32_t c, QByteArray& into) {
+    if (c < 0x80) {
+        into += char(c);
+    } else if (c < 0x800) {
+        into += char(0xC0 | (c >> 6));
+        into += char(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        into += char(0xE0 | (c >> 12));
+        into += char(0x80 | ((c >> 6) & 0x3F));
+        into += char(0x80 | (c & 0x3F));
+    } else {
+        into += char(0xF0 | (c >> 18));
+        into += char(0x80 | ((c >> 12) & 0x3F));
+        into += char(0x80 | ((c >> 6) & 0x3F));
+        into += char(0x80 | (c & 0x3F));
+    }
+}
+
 } // namespace
+
+std::optional<bool> utf16Mark(QByteArrayView start) {
+    if (start.startsWith("\xFF\xFE"))
+        return false;
+    if (start.startsWith("\xFE\xFF"))
+        return true;
+    return std::nullopt;
+}
+
+void appendUtf16AsUtf8(QByteArrayView bytes, bool bigEndian, QByteArray& into) {
+    const auto* p = reinterpret_cast<const uchar*>(bytes.data());
+    const qsizetype units = bytes.size() / 2;
+    const auto unit = [&](qsizetype i) -> char16_t {
+        return bigEndian ? char16_t(p[2 * i] << 8 | p[2 * i + 1])
+                         : char16_t(p[2 * i + 1] << 8 | p[2 * i]);
+    };
+    into.reserve(into.size() + units * 3);
+    for (qsizetype i = 0; i < units; ++i) {
+        const char16_t u = unit(i);
+        if (QChar::isHighSurrogate(u) && i + 1 < units && QChar::isLowSurrogate(unit(i + 1))) {
+            appendUtf8(QChar::surrogateToUcs4(u, unit(i + 1)), into);
+            ++i;
+        } else {
+            appendUtf8(QChar::isSurrogate(u) ? char32_t(QChar::ReplacementCharacter) : u, into);
+        }
+    }
+    if (bytes.size() % 2 != 0)
+        appendUtf8(QChar::ReplacementCharacter, into);
+}
 
 bool decodesAsLatin1(QByteArrayView bytes, TextCodec::Encoding encoding) {
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());

@@ -2,6 +2,7 @@
 
 #include "textcodec.h"
 
+#include <optional>
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
@@ -49,5 +50,12 @@ private:
 // Whether every byte stands for the character of its own number in encoding, so that the bytes
 // read as Latin-1 are already the text.
 bool decodesAsLatin1(QByteArrayView bytes, TextCodec::Encoding encoding);
+
+// Whether a file's start is a UTF-16 byte-order mark: nothing when it is not, otherwise whether
+// the file is big-endian.
+std::optional<bool> utf16Mark(QByteArrayView start);
+// The UTF-16 code units of bytes as UTF-8, appended to into. A unit of a pair without its other
+// half, and an odd last byte, become U+FFFD.
+void appendUtf16AsUtf8(QByteArrayView bytes, bool bigEndian, QByteArray& into);
 
 } // namespace quorvane

@@ -1,28 +1,22 @@
 #include "textfile.h"
 
+#include "resolvedpath.h"
 #include "safewrite.h"
 #include "textcodec.h"
 
 #include <QFile>
-#include <QFileInfo>
-
-#ifdef Q_OS_UNIX
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
-#endif
 
 namespace quorvane {
 
 bool TextFile::isRegularFile(const QString& path) {
     if (path.isEmpty())
         return false;
-#ifdef Q_OS_UNIX
-    struct stat st {};
-    return ::stat(QFile::encodeName(path).constData(), &st) == 0 && S_ISREG(st.st_mode);
-#else
-    return QFileInfo(path).isFile();
-#endif
+    // Folder by folder, as a load opens it: so a path longer than PATH_MAX is found too, and a
+    // link that a load would not follow does not count.
+    ResolvedPath where;
+    return where.resolve(QFile::encodeName(path)) == 0 && where.exists() &&
+           S_ISREG(where.status().st_mode);
 }
 
 bool TextFile::write(const QString& path, const QStringList& lines) {

@@ -15,7 +15,7 @@ public:
     // link) the old file stays as it was, no file appears, and the answer is false.
     static bool write(const QString& path, const QStringList& lines);
 
-    // Whether path names a regular file, following symbolic links.
+    // Whether path names a regular file, following symbolic links as a load does.
     static bool isRegularFile(const QString& path);
 };
 

@@ -307,6 +307,7 @@ struct ListStore::Run {
     Run splitOff(int from) {
         Run tail;
         tail.wide = wide;
+        tail.ascii = ascii; // the moved items may hold what made this run not ASCII
         const quint32 offset = begin(from);
         if (wide) {
             tail.wideChars.assign(wideChars.data() + offset, wideChars.data() + wideChars.size());

@@ -2,20 +2,28 @@
 
 // Runs a piece of a test in a child process: as another user (root opens every file whatever
 // its mode, and some cases need a file or link of someone else) and/or under a file size
-// limit, which makes writes fail partway as a full disk does.
+// limit, which makes writes fail partway as a full disk does. A program run as another user is
+// run from a copy that user can reach (ProgramCopy).
 
+#include <cerrno>
 #include <csignal>
 #include <cstddef>
+#include <cstring>
+#include <fcntl.h>
 #include <functional>
 #include <grp.h>
 #include <linux/audit.h>
 #include <linux/filter.h>
 #include <linux/seccomp.h>
 #include <pwd.h>
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
 #include <QString>
 #include <QStringList>
 #include <sys/prctl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -32,6 +40,80 @@ inline User childUser() {
     const passwd* nobody = ::getpwnam("nobody");
     return {nobody ? nobody->pw_uid : 65534, nobody ? nobody->pw_gid : 65534};
 }
+
+// Why no child can run as another user, or the empty text when one can: as root, whether the
+// child user can be become (a user namespace may map no other user); otherwise, always.
+inline QString otherUserMissing() {
+    if (::geteuid() != 0)
+        return QStringLiteral("only root can run a child as another user");
+    const pid_t probe = ::fork();
+    if (probe == 0) {
+        const User other = childUser();
+        ::_exit(::setgroups(0, nullptr) == 0 && ::setgid(other.gid) == 0 && ::setuid(other.uid) == 0
+                    ? 0
+                    : 1);
+    }
+    int status = 0;
+    if (probe < 0 || ::waitpid(probe, &status, 0) != probe)
+        return QStringLiteral("no child process");
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return QStringLiteral("this system has no user %1 to run a child as").arg(childUser().uid);
+    return {};
+}
+
+// A copy of a program that the child user can run. The build folder may lie where only its
+// owner may go (root's home, a 0700 folder), so the program is copied into a folder of its own
+// in the temporary folder, which only the child user may enter, and both go with this object.
+// The program must need nothing else from the build folder: it links the system's Qt only.
+class ProgramCopy {
+public:
+    ProgramCopy(const QByteArray& program, const User& user) {
+        QByteArray folder = QFile::encodeName(QDir::tempPath()) + "/quorvane-program-XXXXXX";
+        if (::mkdtemp(folder.data()) == nullptr) {
+            m_problem = QStringLiteral("cannot make a folder for a copy of the child: %1")
+                            .arg(QString::fromLocal8Bit(std::strerror(errno)));
+            return;
+        }
+        m_folder = folder;
+        const QByteArray name = program.mid(program.lastIndexOf('/') + 1);
+        const QByteArray copy = m_folder + '/' + name;
+        QFile in(QFile::decodeName(program));
+        QFile out(QFile::decodeName(copy));
+        if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly) ||
+            out.write(in.readAll()) != in.size() || !out.flush() ||
+            ::fchmod(out.handle(), 0755) != 0) {
+            m_problem = QStringLiteral("cannot copy %1 to %2")
+                            .arg(QFile::decodeName(program), QFile::decodeName(copy));
+            return;
+        }
+        out.close();
+        if (::chown(m_folder.constData(), user.uid, user.gid) != 0 ||
+            ::chmod(m_folder.constData(), 0700) != 0) {
+            m_problem = QStringLiteral("cannot hand %1 to user %2")
+                            .arg(QFile::decodeName(m_folder))
+                            .arg(user.uid);
+            return;
+        }
+        m_path = copy;
+    }
+    ~ProgramCopy() {
+        if (m_folder.isEmpty())
+            return;
+        QDir(QFile::decodeName(m_folder)).removeRecursively();
+    }
+    ProgramCopy(const ProgramCopy&) = delete;
+    ProgramCopy& operator=(const ProgramCopy&) = delete;
+
+    // Empty when there is no copy; problem() then says why.
+    const QByteArray& path() const { return m_path; }
+    const QString& problem() const { return m_problem; }
+
+private:
+    QByteArray m_folder;
+    QByteArray m_path;
+    QString m_problem;
+};
+
 struct ChildOptions {
     bool asOtherUser = false;     // as root: become nobody, real and effective user alike
     long long fileSizeLimit = -1; // bytes; -1 for none

@@ -1,7 +1,7 @@
 // Loads that keep to their limits: a list takes its first 32,767 items and the load stops
 // there, saying how many it left; a field longer than an item may be is not loaded; memory
-// stays bounded whatever the file (read in pieces, up to the size it had when opened); the
-// text decodes the same in pieces as whole.
+// stays bounded whatever the file (read in pieces, to its end but not far past the size it had
+// when opened); the text decodes the same in pieces as whole.
 
 #include "childprocess.h"
 #include "filehelpers.h"
@@ -212,19 +212,22 @@ private slots:
         QCOMPARE(outcome.notLoaded, 1);
     }
 
-    // A file that grows while it is read is read as far as it reached when opened.
+    // A file that grows while it is read is read to its end, what was added too (how far past
+    // its size at the open it may grow is tst_textsource's).
     void growingFile() {
         writeBytes(path("grows.lst"), numberedLines(10));
         MemoryListBox list(QStringLiteral("List2"));
         ScriptedYield yield;
-        yield.action = [&](int) {
+        yield.action = [&](int call) {
+            if (call > 1)
+                return;
             QFile file(path("grows.lst"));
             QVERIFY(file.open(QIODevice::Append));
             file.write(numberedLines(10, "more %1"));
         };
         const LoadOutcome outcome = ListTools::LoadListFromPath(path("grows.lst"), list, yield);
-        QCOMPARE(list.ListCount(), 10);
-        QCOMPARE(list.List(9), QStringLiteral("item 9"));
+        QCOMPARE(list.ListCount(), 20);
+        QCOMPARE(list.List(19), QStringLiteral("more 9"));
         QCOMPARE(outcome.notLoaded, 0);
     }
 

@@ -110,7 +110,16 @@ QString stepName(const Step& step) {
 Run runChild(const QStringList& arguments, bool stop, const Saver& saver, int killAt = -1,
              int pauseAt = -1, const std::function<void()>& atPause = {}) {
     Run run;
-    QList<QByteArray> bytes{QByteArrayLiteral(QUORVANE_SAVECRASH_CHILD)};
+    QByteArray program = QByteArrayLiteral(QUORVANE_SAVECRASH_CHILD);
+    if (saver.otherUser) {
+        static const ProgramCopy copy(program, childUser());
+        if (copy.path().isEmpty()) {
+            run.problem = copy.problem();
+            return run;
+        }
+        program = copy.path();
+    }
+    QList<QByteArray> bytes{program};
     for (const QString& argument : arguments)
         bytes << QFile::encodeName(argument);
     if (stop)
@@ -314,8 +323,8 @@ private slots:
         QFETCH(QString, file);
         QFETCH(QString, how);
         const bool otherUser = how == "read-only folder" || how == "other owner";
-        if (otherUser && ::geteuid() != 0)
-            QSKIP("a file of another owner needs root to make");
+        if (const QString missing = otherUser ? otherUserMissing() : QString(); !missing.isEmpty())
+            QSKIP(qPrintable(missing));
         const bool named = how == "named temporary";
         const bool inPlace = how == "hard links" || otherUser;
         QTemporaryDir dir;

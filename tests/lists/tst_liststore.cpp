@@ -316,6 +316,69 @@ private slots:
         QCOMPARE(selectedOf(restored), flags);
     }
 
+    // However a text comes into a run that held only ASCII, it reads back as it went in: one
+    // that 8 bits cannot hold is kept in UTF-16, and no text beyond ASCII is marked ASCII (a
+    // save writes a text so marked as its bytes, unencoded).
+    void textsKeepTheirWidthAndMark_data() {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QString>("kind");
+        for (const char* how : {"appended", "appended together", "sorted add",
+                                "sorted add into a shared run", "sorted add that splits the run"}) {
+            for (const char* kind :
+                 {"U+0100", "U+0100 alone", "U+00FF in UTF-16", "Latin-1 in 8 bits"})
+                QTest::addRow("%s, %s", how, kind)
+                    << QString::fromLatin1(how) << QString::fromLatin1(kind);
+        }
+    }
+    void textsKeepTheirWidthAndMark() {
+        QFETCH(QString, how);
+        QFETCH(QString, kind);
+        // Sorted into the middle of the run's items (10 of them, or 1,024 that a sorted add
+        // splits), or appended after them.
+        const QByteArray latin1 = "a00900\xE9\xC3\xA9";
+        // Alone, U+0100 is all the bits its code units have: it sorts after the others.
+        const QString text = kind == u"U+0100"             ? QStringLiteral("a00900\u0100")
+                             : kind == u"U+0100 alone"     ? QStringLiteral("\u0100")
+                             : kind == u"U+00FF in UTF-16" ? QStringLiteral("a00900\u00ff")
+                                                           : QString::fromLatin1(latin1);
+        const ItemText added = kind.startsWith(u"Latin-1") ? ItemText(QLatin1StringView(latin1))
+                                                           : ItemText(QStringView(text));
+        const bool splits = how.contains(u"splits");
+        QStringList expected;
+        for (int i = 0; i < (splits ? ListStore::MaxRun : 10); ++i)
+            expected << QStringLiteral("a%1").arg(i * (splits ? 1 : 200), 5, 10, QLatin1Char('0'));
+        QList<ItemText> all(expected.cbegin(), expected.cend());
+        all << added;
+        int row = int(expected.size());
+        if (how.startsWith(u"sorted"))
+            row = int(std::partition_point(
+                          expected.cbegin(), expected.cend(),
+                          [&](const QString& item) { return !sortsBefore(text, item); }) -
+                      expected.cbegin());
+        expected.insert(row, text);
+
+        ListStore store;
+        ListStore::Snapshot held;
+        if (how == u"appended") {
+            for (const ItemText& item : std::as_const(all))
+                store.append(item);
+        } else if (how == u"appended together") {
+            store.append(all.constData(), all.constData() + all.size());
+        } else {
+            for (qsizetype i = 0; i + 1 < all.size(); ++i)
+                store.insertSorted(all[i]);
+            if (how.contains(u"shared"))
+                held = store.snapshot();
+            QCOMPARE(store.insertSorted(added), row);
+        }
+        QCOMPARE(textsOf(store), expected);
+        for (int r = 0; r < store.count(); ++r) {
+            if (store.text(r).isAscii())
+                QVERIFY2(QtPrivate::isAscii(QStringView(expected[r])), qPrintable(expected[r]));
+        }
+        QCOMPARE(store.text(row).isWide(), kind.startsWith(u"U+0100"));
+    }
+
     // The same items cut into runs at other places are the same items.
     void sameItemsAcrossDifferentRuns() {
         ListStore sortedAdds;
