@@ -41,5 +41,6 @@ int main(int argc, char* argv[]) {
     window.show(); // the greeting, before anything is on the screen
     if (frame)
         frame->show();
+    window.loadFilesWhenStarted(commandLine.files);
     return QApplication::exec();
 }

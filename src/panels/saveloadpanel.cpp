@@ -17,6 +17,7 @@ SaveLoadPanel::SaveLoadPanel(const PanelSetup& setup)
     onClick(u"Command8"_s, &SaveLoadPanel::Command8_Click);
     onClick(u"Command9"_s, &SaveLoadPanel::Command9_Click);
     onClick(u"Command10"_s, &SaveLoadPanel::Command10_Click);
+    on(m_context.List2, &ListBox::FilesDropped, &SaveLoadPanel::List2_FilesDropped);
 }
 
 // A cancelled dialog answers the empty name, which the list file routines take as nothing to
@@ -46,7 +47,15 @@ void SaveLoadPanel::Command9_Click() {
 }
 
 void SaveLoadPanel::Command10_Click() {
-    const QString path = m_context.Text2.Text();
+    loadFromPath(m_context.Text2.Text());
+}
+
+void SaveLoadPanel::List2_FilesDropped(const QStringList& Paths) {
+    for (const QString& path : Paths)
+        loadFromPath(path);
+}
+
+void SaveLoadPanel::loadFromPath(const QString& path) {
     const LoadOutcome outcome =
         ListTools::LoadListFromPath(path, m_context.List2, services().yield);
     reportLoad(outcome, path, services().messageBox);

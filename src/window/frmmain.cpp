@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <QApplication>
 #include <QEvent>
 #include <QFontMetricsF>
 #include <QGroupBox>
@@ -21,6 +22,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <QToolTip>
 #include <stdexcept>
 
@@ -299,6 +301,23 @@ void frmmain::Load() {
         for (const QString& item : design.startItems)
             listBox(design.name).AddItem(item);
     }
+}
+
+} // namespace quorvane
+
+namespace quorvane {
+
+void frmmain::loadFilesWhenStarted(const QStringList& paths) {
+    if (paths.isEmpty())
+        return;
+    QTimer::singleShot(0, this, [this, paths] {
+        if (QApplication::activeModalWidget() != nullptr) {
+            // A box of the start (a report, an offer) is still open: after it.
+            QTimer::singleShot(50, this, [this, paths] { loadFilesWhenStarted(paths); });
+            return;
+        }
+        emit listBox(QStringLiteral("List2")).FilesDropped(paths);
+    });
 }
 
 } // namespace quorvane
