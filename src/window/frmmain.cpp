@@ -311,6 +311,9 @@ void frmmain::loadFilesWhenStarted(const QStringList& paths) {
     if (paths.isEmpty())
         return;
     QTimer::singleShot(0, this, [this, paths] {
+        // Closed meanwhile (Ctrl+Q in the greeting): the program is ending, nothing to load.
+        if (!isVisible())
+            return;
         if (QApplication::activeModalWidget() != nullptr) {
             // A box of the start (a report, an offer) is still open: after it.
             QTimer::singleShot(50, this, [this, paths] { loadFilesWhenStarted(paths); });
