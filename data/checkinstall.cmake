@@ -66,7 +66,7 @@ if(EXISTS "${metainfo}")
     endif()
 endif()
 
-file(STRINGS "${CMAKE_CURRENT_LIST_DIR}/changelog" top LIMIT_COUNT 1)
+file(STRINGS "${CMAKE_CURRENT_LIST_DIR}/../debian/changelog" top LIMIT_COUNT 1)
 if(NOT top MATCHES "^quorvane \\(([^)]*)\\) " OR NOT CMAKE_MATCH_1 STREQUAL VERSION)
     list(APPEND failures "newest changelog entry '${top}' is not for ${VERSION}")
 endif()

@@ -134,6 +134,9 @@ signals:
     void OLEStartDrag(QMimeData* Data);
     // A drag was dropped on a list that takes drops.
     void OLEDragDrop(const QMimeData* Data);
+    // Files were dropped on the list from outside (a file manager): their paths, in the order
+    // dropped. Raised only where someone listens; a list nobody listens to takes no files.
+    void FilesDropped(const QStringList& Paths);
 
 protected:
     void raiseClick() { emit Click(); }

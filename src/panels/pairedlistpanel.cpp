@@ -36,6 +36,8 @@ PairedListPanel::PairedListPanel(const PanelSetup& setup)
     onClick(u"Command15"_s, &PairedListPanel::Command15_Click);
     on(m_context.List3, &ListBox::Click, &PairedListPanel::List3_Click);
     on(m_context.List4, &ListBox::Click, &PairedListPanel::List4_Click);
+    on(m_context.List3, &ListBox::FilesDropped, &PairedListPanel::List3_FilesDropped);
+    on(m_context.List4, &ListBox::FilesDropped, &PairedListPanel::List4_FilesDropped);
 }
 
 void PairedListPanel::refreshStatus() {
@@ -65,8 +67,11 @@ void PairedListPanel::Command12_Click() {
 }
 
 void PairedListPanel::Command13_Click() {
-    const QString path = chooseFile(m_context.CmDialog1, u"[Quorvane] Load Two Lists"_s, pairFilter,
-                                    FileDialog::Mode::Open);
+    loadToBoth(chooseFile(m_context.CmDialog1, u"[Quorvane] Load Two Lists"_s, pairFilter,
+                          FileDialog::Mode::Open));
+}
+
+void PairedListPanel::loadToBoth(const QString& path) {
     writer().finish(); // a save of the file under way ends first
     if (ListTools::FileExists(path)) {
         const LoadOutcome outcome = ListTools::LoadTwoLists(m_context.List3, m_context.List4, path);
@@ -75,6 +80,15 @@ void PairedListPanel::Command13_Click() {
         return;
     }
     refreshStatus();
+}
+
+void PairedListPanel::List3_FilesDropped(const QStringList& Paths) {
+    for (const QString& path : Paths)
+        loadToBoth(path);
+}
+
+void PairedListPanel::List4_FilesDropped(const QStringList& Paths) {
+    List3_FilesDropped(Paths);
 }
 
 void PairedListPanel::Command14_Click() {

@@ -18,6 +18,7 @@ SaveLoadPanel::SaveLoadPanel(const PanelSetup& setup)
     onClick(u"Command8"_s, &SaveLoadPanel::Command8_Click);
     onClick(u"Command9"_s, &SaveLoadPanel::Command9_Click);
     onClick(u"Command10"_s, &SaveLoadPanel::Command10_Click);
+    on(m_context.List2, &ListBox::FilesDropped, &SaveLoadPanel::List2_FilesDropped);
 }
 
 // A cancelled dialog answers the empty name, which the list file routines take as nothing to
@@ -54,8 +55,16 @@ void SaveLoadPanel::Command9_Click() {
 }
 
 void SaveLoadPanel::Command10_Click() {
-    const QString path = m_context.Text2.Text();
-    writer().finish();
+    loadFromPath(m_context.Text2.Text());
+}
+
+void SaveLoadPanel::List2_FilesDropped(const QStringList& Paths) {
+    for (const QString& path : Paths)
+        loadFromPath(path);
+}
+
+void SaveLoadPanel::loadFromPath(const QString& path) {
+    writer().finish(); // a save of the file under way ends first
     const LoadOutcome outcome =
         ListTools::LoadListFromPath(path, m_context.List2, services().yield);
     reportLoad(outcome, path, services().messageBox);

@@ -1,6 +1,8 @@
 #include "displaycheck.h"
 
+#include <cstdarg>
 #include <cstdio>
+#include <dlfcn.h>
 #include <QByteArray>
 #include <QFileInfo>
 #include <QList>
@@ -14,6 +16,7 @@ namespace quorvane {
 namespace {
 
 struct HeldMessage {
+    bool fromWayland; // a line of libwayland's own, printed as it stands
     QtMsgType type;
     QByteArray file;
     int line;
@@ -30,6 +33,33 @@ struct State {
 };
 
 State* state = nullptr;
+
+// libwayland prints a line of its own when it cannot even look for a compositor (no
+// XDG_RUNTIME_DIR); its lines are held like Qt's and printed as libwayland would print them.
+void waylandLog(const char* format, va_list arguments) {
+    if (state == nullptr) {
+        std::vfprintf(stderr, format, arguments);
+        return;
+    }
+    char line[1024];
+    std::vsnprintf(line, sizeof line, format, arguments);
+    state->held.append({true, QtDebugMsg, {}, 0, {}, {}, QString::fromLocal8Bit(line)});
+}
+
+// Only where libwayland would speak before Qt could: with a usable XDG_RUNTIME_DIR it says
+// nothing of its own when no compositor answers, and the library need not be loaded.
+void holdWaylandLines() {
+    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+    if (runtime.startsWith('/'))
+        return;
+    void* library = ::dlopen("libwayland-client.so.0", RTLD_LAZY | RTLD_LOCAL);
+    if (library == nullptr)
+        return;
+    using SetHandler = void (*)(void (*)(const char*, va_list));
+    if (auto set = reinterpret_cast<SetHandler>(::dlsym(library, "wl_log_set_handler_client")))
+        set(waylandLog);
+    // Kept loaded: the handler stays libwayland's for the program's life.
+}
 
 // What Qt prints for each platform plugin that fails (qt.qpa.plugin), and the fatal end once
 // none is left.
@@ -68,7 +98,7 @@ void handler(QtMsgType type, const QMessageLogContext& context, const QString& t
         return;
     }
     state->held.append(
-        {type, context.file, context.line, context.function, context.category, text});
+        {false, type, context.file, context.line, context.function, context.category, text});
 }
 
 QString quoted(const QString& name) {
@@ -104,6 +134,7 @@ NoDisplayReport::NoDisplayReport(const char* programName) {
                              : QString();
     state->programName = name.isEmpty() ? QStringLiteral("quorvane") : name;
     state->previous = qInstallMessageHandler(handler);
+    holdWaylandLines();
 }
 
 NoDisplayReport::~NoDisplayReport() {
@@ -115,6 +146,10 @@ void NoDisplayReport::release() {
         return;
     qInstallMessageHandler(state->previous);
     for (const HeldMessage& message : std::as_const(state->held)) {
+        if (message.fromWayland) {
+            std::fputs(qPrintable(message.text), stderr);
+            continue;
+        }
         const QMessageLogContext context(message.file.constData(), message.line,
                                          message.function.constData(),
                                          message.category.constData());

@@ -2,7 +2,8 @@
 
 // Without a display the program says so in one line and ends with exit status 1. Qt ends a
 // failed start of its platform plugin in qFatal (a text about reinstalling, then abort() and a
-// core file); this catches that, and holds back what the plugins print while they try.
+// core file); this catches that, and holds back what the plugins (and libwayland) print while
+// they try.
 
 #include <QString>
 #include <QStringList>

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <QApplication>
 #include <QEvent>
 #include <QFontMetricsF>
 #include <QGroupBox>
@@ -23,6 +24,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <QToolTip>
 #include <stdexcept>
 
@@ -318,6 +320,26 @@ void frmmain::Load() {
     reportRecovery(m_putBack, m_services.messageBox);
     if (!m_recoveryFolder.isEmpty())
         offerRecovery();
+}
+
+} // namespace quorvane
+
+namespace quorvane {
+
+void frmmain::loadFilesWhenStarted(const QStringList& paths) {
+    if (paths.isEmpty())
+        return;
+    QTimer::singleShot(0, this, [this, paths] {
+        // Closed meanwhile (Ctrl+Q in the greeting): the program is ending, nothing to load.
+        if (!isVisible())
+            return;
+        if (QApplication::activeModalWidget() != nullptr) {
+            // A box of the start (a report, an offer) is still open: after it.
+            QTimer::singleShot(50, this, [this, paths] { loadFilesWhenStarted(paths); });
+            return;
+        }
+        emit listBox(QStringLiteral("List2")).FilesDropped(paths);
+    });
 }
 
 } // namespace quorvane

@@ -67,6 +67,11 @@ public:
     // Undo and redo of the lists (Ctrl+Z, Ctrl+Shift+Z, Ctrl+Y).
     WindowHistory& history() const { return *m_history; }
 
+    // List files named on the command line go into List2 as a drop of them there goes, one step
+    // of the history, once the event loop runs and no box of the program is open (whatever
+    // else the start shows after the greeting comes first).
+    void loadFilesWhenStarted(const QStringList& paths);
+
     // The window's Load runs once, before the window first shows.
     void setVisible(bool visible) override;
 

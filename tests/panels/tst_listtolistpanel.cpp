@@ -1,3 +1,4 @@
+#include "listitemmodel.h"
 #include "listtolistpanel.h"
 #include "panelfixture.h"
 

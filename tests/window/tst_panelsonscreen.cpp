@@ -1,3 +1,4 @@
+#include "listitemmodel.h"
 #include "qtyield.h"
 #include "windowfixture.h"
 
@@ -262,7 +263,7 @@ private slots:
         f.clickItem("List5", 0);
         f.clickItem("List5", 2, Qt::ControlModifier);
         const std::unique_ptr<QMimeData> dragged(f.window.listWidget("List5").dragData());
-        QCOMPARE(dragged->text(), QString("0|2"));
+        QCOMPARE(dragged->data(ListItemModel::DragTextFormat), QByteArray("0|2"));
         // Shift extends from the last plain click, not from the item Ctrl added.
         f.clickItem("List5", 1, Qt::ShiftModifier);
         QCOMPARE(f.window.listToListPanel().dragPayload(), QString("0|1"));

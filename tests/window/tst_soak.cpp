@@ -12,6 +12,7 @@
 #include "fileexists.h"
 #include "lettercase.h"
 #include "listfile.h"
+#include "listitemmodel.h"
 #include "listtolistpanel.h"
 #include "pairedlistfile.h"
 #include "soakwatchdog.h"
@@ -1199,9 +1200,10 @@ private:
         QStringList pieces;
         for (const int row : modelSelection(top))
             pieces << QString::number(row);
-        check(dragged->text() == pieces.join(u'|'),
-              QStringLiteral("List5's drag carries \"%1\"").arg(dragged->text().left(60)));
-        dropPayload(dragged->text(), true, chance(50));
+        const QString payload = QString::fromUtf8(dragged->data(ListItemModel::DragTextFormat));
+        check(payload == pieces.join(u'|'),
+              QStringLiteral("List5's drag carries \"%1\"").arg(payload.left(60)));
+        dropPayload(payload, true, chance(50));
     }
 
     // The list-file and paired-list routines on the window's lists, through paths in the

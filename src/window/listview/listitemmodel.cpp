@@ -2,6 +2,9 @@
 
 #include "liststore.h"
 
+#include <algorithm>
+#include <QMimeData>
+
 namespace quorvane {
 
 namespace {
@@ -45,7 +48,25 @@ Qt::ItemFlags ListItemModel::flags(const QModelIndex& index) const {
 }
 
 QStringList ListItemModel::mimeTypes() const {
-    return {QStringLiteral("text/plain")};
+    return {QLatin1String(DragTextFormat), QStringLiteral("text/plain")};
+}
+
+// In list order, whatever order the rows were picked in; the whole texts, not the shown part.
+QMimeData* ListItemModel::mimeData(const QModelIndexList& indexes) const {
+    QList<int> rows;
+    for (const QModelIndex& index : indexes) {
+        if (index.isValid() && index.row() < m_store.count())
+            rows << index.row();
+    }
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    QStringList texts;
+    texts.reserve(rows.size());
+    for (const int row : std::as_const(rows))
+        texts << m_store.at(row);
+    auto* data = new QMimeData;
+    data->setText(texts.join(u'\n'));
+    return data;
 }
 
 Qt::DropActions ListItemModel::supportedDragActions() const {

@@ -16,6 +16,9 @@ class ListStore;
 class ListItemModel final : public QAbstractListModel {
     Q_OBJECT
 public:
+    // The format in which the program's lists carry the text a drag start's handler gives.
+    static constexpr char DragTextFormat[] = "application/x-quorvane-drag-text";
+
     ListItemModel(const ListStore& store, QObject* parent);
 
     // Checked here rather than through rowCount() and columnCount(): a view's layout asks for
@@ -24,7 +27,10 @@ public:
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
+    // A drag carries the program's own format and, for other programs, the dragged items as
+    // plain text, one a line (mimeData).
     QStringList mimeTypes() const override;
+    QMimeData* mimeData(const QModelIndexList& indexes) const override;
     Qt::DropActions supportedDragActions() const override;
     Qt::DropActions supportedDropActions() const override;
 

@@ -5,11 +5,16 @@
 
 #include <algorithm>
 #include <climits>
+#include <memory>
 #include <QAbstractEventDispatcher>
+#include <QDropEvent>
 #include <QEvent>
+#include <QMetaMethod>
+#include <QMimeData>
 #include <QScreen>
 #include <QScrollBar>
 #include <QSignalBlocker>
+#include <QUrl>
 
 namespace quorvane {
 
@@ -31,9 +36,15 @@ QtListBox::QtListBox(const QString& name, Settings settings, Form* parent, ListV
     connect(&m_list, &ListBox::Click, this, &ListBox::Click);
     connect(view, &QAbstractItemView::doubleClicked, this, &ListBox::DblClick);
     connect(view, &ListView::keyUp, this, &ListBox::KeyUp);
-    connect(view, &ListView::startingDrag, this, &ListBox::OLEStartDrag);
+    connect(view, &ListView::startingDrag, this, [this](QMimeData* data) {
+        emit OLEStartDrag(data);
+        addDesktopFormats(*data);
+    });
     if (settings.oleDropMode == 1)
-        connect(view, &ListView::dropped, this, &ListBox::OLEDragDrop);
+        connect(view, &ListView::dropped, this, [this](const QMimeData* data) {
+            QMimeData held;
+            emit OLEDragDrop(&forHandler(*data, held));
+        });
 
     view->setObjectName(name);
     view->setModel(m_model);
@@ -195,6 +206,79 @@ void QtListBox::showCurrentAndSelection() {
                                QItemSelectionModel::NoUpdate);
 }
 
+void QtListBox::addDesktopFormats(QMimeData& data) const {
+    if (!data.hasText())
+        return;
+    data.setData(QLatin1String(ListItemModel::DragTextFormat), data.text().toUtf8());
+    QModelIndexList rows;
+    const Index n = m_list.ListCount();
+    for (Index i = 0; i < n; ++i) {
+        if (m_list.Selected(i))
+            rows << m_model->index(i);
+    }
+    const std::unique_ptr<QMimeData> items(m_model->mimeData(rows));
+    data.setText(items != nullptr ? items->text() : QString());
+}
+
+const QMimeData& QtListBox::forHandler(const QMimeData& data, QMimeData& held) {
+    const QString format = QLatin1String(ListItemModel::DragTextFormat);
+    if (!data.hasFormat(format))
+        return data;
+    held.setText(QString::fromUtf8(data.data(format)));
+    return held;
+}
+
+QStringList QtListBox::localFiles(const QMimeData& data) {
+    QStringList paths;
+    if (!data.hasUrls())
+        return paths;
+    for (const QUrl& url : data.urls()) {
+        if (url.isLocalFile())
+            paths << url.toLocalFile();
+    }
+    return paths;
+}
+
+bool QtListBox::takesFiles() const {
+    return isSignalConnected(QMetaMethod::fromSignal(&ListBox::FilesDropped));
+}
+
+// Whoever listens for files, the view must let drags in for them to arrive at all.
+void QtListBox::connectNotify(const QMetaMethod& signal) {
+    if (signal == QMetaMethod::fromSignal(&ListBox::FilesDropped) && m_view)
+        m_view->viewport()->setAcceptDrops(true);
+    ListBox::connectNotify(signal);
+}
+
+bool QtListBox::fileDragEvent(QEvent* event) {
+    auto* drag = static_cast<QDropEvent*>(event);
+    const QMimeData& data = *drag->mimeData();
+    if (!takesFiles()) {
+        // Qt offers a drag of addresses alone as text too: no text for a list that takes text.
+        if (data.hasUrls() && !data.hasFormat(QStringLiteral("text/plain"))) {
+            drag->ignore();
+            return true;
+        }
+        return false;
+    }
+    if (localFiles(data).isEmpty())
+        return false;
+    if (!(drag->possibleActions() & Qt::CopyAction)) {
+        drag->ignore();
+        return true;
+    }
+    drag->setDropAction(Qt::CopyAction);
+    drag->accept();
+    if (event->type() == QEvent::Drop) {
+        // The load runs once the drop has ended: the program the files came from is not kept
+        // waiting for it, and it is an action of its own, as a click is.
+        QMetaObject::invokeMethod(
+            this, [this, paths = localFiles(*drag->mimeData())] { emit FilesDropped(paths); },
+            Qt::QueuedConnection);
+    }
+    return true;
+}
+
 bool QtListBox::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
     case QEvent::Resize:
@@ -214,6 +298,10 @@ bool QtListBox::eventFilter(QObject* watched, QEvent* event) {
         // The user acts on what the model holds, so the view must hit-test the rows it holds.
         if (!showsLatest())
             showLatest();
+        if ((event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove ||
+             event->type() == QEvent::Drop) &&
+            watched == m_view->viewport() && fileDragEvent(event))
+            return true;
         break;
     default:
         break;

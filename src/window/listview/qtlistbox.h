@@ -29,6 +29,12 @@ class ListItemModel;
 // Qt does to the current item and selection while rows change is undone: only a change the
 // user makes reaches the model, where it raises Click as the model's rules say. The view's
 // double-clicks, key releases, drag starts and drops are raised as the list's own events.
+//
+// Drags meet the desktop here. The text a drag start's handler puts into the data travels in
+// the program's own format (ListItemModel::DragTextFormat), beside the selected items as plain
+// text, one a line, for other programs; a drop that carries the program's format hands its handler
+// that text, as it was put in. Local files dropped from outside (text/uri-list) are raised as
+// FilesDropped, after the drop has ended, on a list someone listens to for them.
 class QtListBox final : public ListBox, private ListListener {
     Q_OBJECT
 public:
@@ -81,8 +87,17 @@ public:
     // All item texts in list order.
     QStringList items() const { return m_list.items(); }
 
+    // The data a drag from this list carries to the desktop, given what its handler put in.
+    void addDesktopFormats(QMimeData& data) const;
+    // The data a drop's handler gets from what was dropped: a drag of the program's own as its
+    // handler made it, any other one as it came. The answer is data itself or held.
+    static const QMimeData& forHandler(const QMimeData& data, QMimeData& held);
+    // The local files a drag carries, in its order; empty when it carries none.
+    static QStringList localFiles(const QMimeData& data);
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void connectNotify(const QMetaMethod& signal) override;
 
 private:
     void rowInserted(int row) override;
@@ -99,6 +114,9 @@ private:
     void showCurrentAndSelection();
     void onCurrentChanged(const QModelIndex& current);
     void onSelectionChanged(const QItemSelection& selected, const QItemSelection& deselected);
+    bool takesFiles() const;
+    // A drag event on the view; true when it was one of files and is handled here.
+    bool fileDragEvent(QEvent* event);
 
     MemoryListBox m_list;
     ListItemModel* m_model;
