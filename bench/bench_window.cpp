@@ -53,7 +53,6 @@ void expectCount(BenchWindow& w, const QString& name, int n, const char* what) {
         qFatal("%s: %s holds %d items, not %d", what, qPrintable(name), count, n);
 }
 
-// A typed-path load yields after every line; its floor passes the event loop as often.
 // A click on our button against the floor's, each timed until the lists named show their rows.
 Sample pressBoth(BenchWindow& w, FloorWindow& f, const QString& button,
                  const QList<std::pair<QString, int>>& shown) {
@@ -70,19 +69,13 @@ Sample typedPathLoad(int n) {
     w.lineEdit("Text2").setText(path);
     w.settle();
     f.onClick = [&] {
-        QStringList lines;
-        for (const QString& line : linesOf(readAll(path))) {
-            QCoreApplication::processEvents();
-            lines << line;
-        }
-        f.model("List2").setStringList(lines);
+        f.model("List2").setStringList(linesOf(readAll(path)));
     };
     const Sample s = pressBoth(w, f, "Command10", {{"List2", n}});
     expectCount(w, "List2", n, "typed-path load");
     return s;
 }
 
-// The dialog load passes the event loop once for every suffix it removes.
 Sample dialogLoad(int n) {
     QStringList lines = randomTexts(n);
     for (QString& line : lines)
@@ -95,11 +88,9 @@ Sample dialogLoad(int n) {
     w.settle();
     w.dialogs.script << path;
     f.onClick = [&] {
-        QStringList items;
-        for (QString line : linesOf(readAll(path))) {
-            QCoreApplication::processEvents();
-            items << line.replace(mailSuffix, QString(), Qt::CaseInsensitive);
-        }
+        QStringList items = linesOf(readAll(path));
+        for (QString& item : items)
+            item.replace(mailSuffix, QString(), Qt::CaseInsensitive);
         f.model("List2").setStringList(items);
     };
     const Sample s = pressBoth(w, f, "Command7", {{"List2", n}});
@@ -616,14 +607,14 @@ Sample clearAllLists(int n) {
 }
 
 const QString loadFloor =
-    "the file read with QFile and split into lines; per line one idle event-loop pass and an "
-    "append to a QStringList; the list shown in one setStringList";
+    "the file read at once with QFile, QString::fromLatin1 and split into lines; the list shown "
+    "in one setStringList";
 
 const Registrar r2({"load with custom path into the visible List2", loadFloor, Goal::Ratio,
                     RatioGoal, false, typedPathLoad});
 const Registrar r3({"load w/ com. dialog with the mail suffix on every line",
                     "as the load above, each line with the suffix replaced ignoring case "
-                    "(QString::replace) after its event-loop pass",
+                    "(QString::replace) before the list is shown",
                     Goal::Ratio, RatioGoal, false, dialogLoad});
 const Registrar
     r4({"n texts typed into Text1 and added to list1 by Enter",

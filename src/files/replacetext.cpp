@@ -4,17 +4,26 @@
 #include "lettercase.h"
 #include "yield.h"
 
+#include <algorithm>
+
 namespace quorvane::ListTools {
 
 // The result is built in one pass instead of splicing the text at every hit: searching the
 // spliced text after the inserted replacement is searching the old text after the hit.
 QString ReplaceText(QString& text, QStringView find, QStringView replacement, Yield& yield) {
-    if (find.isEmpty())
+    return ReplaceText(text, CaseIgnoringFinder(find), replacement, yield);
+}
+
+QString ReplaceText(QString& text, const CaseIgnoringFinder& finder, QStringView replacement,
+                    Yield& yield) {
+    const qsizetype length = finder.partLength();
+    if (length == 0)
         return text;
-    qsizetype hit = indexOfIgnoringCase(text, find, 0);
+    qsizetype hit = finder.indexIn(text, 0);
     if (hit < 0)
         return text;
     QString result;
+    result.reserve(text.size() + std::max<qsizetype>(0, replacement.size() - length));
     qsizetype done = 0;
     while (hit >= 0) {
         try {
@@ -24,8 +33,8 @@ QString ReplaceText(QString& text, QStringView find, QStringView replacement, Yi
         }
         result += QStringView(text).sliced(done, hit - done);
         result += replacement;
-        done = hit + find.size();
-        hit = indexOfIgnoringCase(text, find, done);
+        done = hit + length;
+        hit = finder.indexIn(text, done);
     }
     result += QStringView(text).sliced(done);
     text = result;

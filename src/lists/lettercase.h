@@ -6,6 +6,7 @@
 #include <array>
 #include <QList>
 #include <QString>
+#include <QStringMatcher>
 #include <QVarLengthArray>
 
 namespace quorvane {
@@ -119,9 +120,22 @@ inline bool containsIgnoringCase(ItemText text, QStringView part) {
     return containsIgnoringCase(QStringView(wide.data(), wide.size()), part);
 }
 
-// Where part first stands in text at or after from, ignoring case; -1 where it does not.
-inline qsizetype indexOfIgnoringCase(QStringView text, QStringView part, qsizetype from) {
-    return text.indexOf(part, from, Qt::CaseInsensitive);
-}
+// Where part stands in a text, ignoring case (folded as QString::indexOf folds): set up once
+// for a part, which must outlive it, and cheaper than indexOf from the first search on.
+class CaseIgnoringFinder {
+public:
+    explicit CaseIgnoringFinder(QStringView part)
+        : m_matcher(part, Qt::CaseInsensitive)
+        , m_length(part.size()) {}
+    qsizetype partLength() const { return m_length; }
+    // The first place at or after from; -1 where there is none.
+    qsizetype indexIn(QStringView text, qsizetype from) const {
+        return m_matcher.indexIn(text, from);
+    }
+
+private:
+    QStringMatcher m_matcher;
+    qsizetype m_length;
+};
 
 } // namespace quorvane

@@ -2,6 +2,7 @@
 #include "listview.h"
 #include "qtfiledialog.h"
 #include "qtmessagebox.h"
+#include "qtyield.h"
 #include "scriptedfiledialog.h"
 
 #include <QAbstractButton>
@@ -139,6 +140,33 @@ private slots:
         QCOMPARE(int(QtMessageBox::answerFor(static_cast<QMessageBox::StandardButton>(pressed),
                                              static_cast<MessageBox::Buttons>(buttons))),
                  answer);
+    }
+
+    // The loop turns at the first call, then only once a slice has passed since its last turn;
+    // the calls between return without delivering what waits.
+    void yieldTurnsTheLoopOncePerSlice() {
+        qint64 now = 1'000'000'000;
+        QtYield yield([&] { return now; });
+        int delivered = 0;
+        QObject receiver;
+        const auto post = [&] {
+            QMetaObject::invokeMethod(
+                &receiver, [&] { ++delivered; }, Qt::QueuedConnection);
+        };
+        post();
+        yield.DoEvents();
+        QCOMPARE(delivered, 1);
+        post();
+        now += QtYield::SliceNs - 1;
+        yield.DoEvents();
+        QCOMPARE(delivered, 1);
+        now += 1;
+        yield.DoEvents();
+        QCOMPARE(delivered, 2);
+        post();
+        yield.DoEvents();
+        QCOMPARE(delivered, 2);
+        QCoreApplication::processEvents();
     }
 
     void keyCodes() {
