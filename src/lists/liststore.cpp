@@ -605,6 +605,54 @@ int ListStore::insertSorted(ItemText text) {
     return insertAt(static_cast<std::size_t>(run - m_runs.begin()), low, text);
 }
 
+// The runs before the first place any text goes to stay as they are (shared with snapshots);
+// the rest are made anew from the merge, with their flags.
+std::vector<int> ListStore::insertSorted(const ItemText* first, const ItemText* last) {
+    std::vector<ItemText> incoming(first, last);
+    std::stable_sort(incoming.begin(), incoming.end(), sortsBefore);
+    std::vector<int> rows;
+    if (incoming.empty())
+        return rows;
+    rows.reserve(incoming.size());
+    const auto from = std::partition_point(
+        m_runs.begin(), m_runs.end(), [&](const std::shared_ptr<const Run>& r) {
+            return !sortsBefore(incoming.front(), r->text(r->size() - 1));
+        });
+    // Held until the merge is copied: the texts are read from them in place.
+    std::vector<std::shared_ptr<const Run>> tail(std::make_move_iterator(from),
+                                                 std::make_move_iterator(m_runs.end()));
+    m_runs.erase(from, m_runs.end());
+    forgetLastRead();
+    int base = m_count;
+    for (const auto& run : tail)
+        base -= run->size();
+    std::vector<ItemText> merged;
+    merged.reserve(static_cast<std::size_t>(m_count - base) + incoming.size());
+    std::vector<int> selectedRows;
+    auto next = incoming.cbegin();
+    for (const auto& run : tail) {
+        for (int i = 0; i < run->size(); ++i) {
+            const ItemText text = run->text(i);
+            for (; next != incoming.cend() && sortsBefore(*next, text); ++next) {
+                rows.push_back(base + static_cast<int>(merged.size()));
+                merged.push_back(*next);
+            }
+            if (run->selected[static_cast<std::size_t>(i)] != 0)
+                selectedRows.push_back(base + static_cast<int>(merged.size()));
+            merged.push_back(text);
+        }
+    }
+    for (; next != incoming.cend(); ++next) {
+        rows.push_back(base + static_cast<int>(merged.size()));
+        merged.push_back(*next);
+    }
+    m_count = base;
+    append(merged.data(), merged.data() + merged.size());
+    for (const int row : selectedRows)
+        setSelected(row, true);
+    return rows;
+}
+
 void ListStore::remove(const QList<qint16>& rows) {
     forgetLastRead();
     qsizetype next = 0;

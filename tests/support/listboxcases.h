@@ -102,6 +102,64 @@ private slots:
         verifyShown(again);
     }
 
+    // A batch into a sorted list against the same texts added one by one: the same order
+    // (texts equal ignoring case after those already there, in the order they came), current
+    // item and selection flags, across runs and with texts that 8 bits do not hold.
+    void sortedBatchMatchesAddsOneByOne_data() {
+        QTest::addColumn<int>("there");
+        QTest::addColumn<int>("incoming");
+        QTest::addColumn<QString>("alphabet");
+        QTest::newRow("into an empty list") << 0 << 300 << "aAbBcC";
+        QTest::newRow("few distinct texts, many equal") << 40 << 200 << "aAb";
+        QTest::newRow("across several runs") << 2500 << 3000 << "abcdefgABCDEFG";
+        QTest::newRow("wide texts among narrow ones")
+            << 700 << 900 << u"aA\u0101\u0100\u00B5\u039C"_s;
+        QTest::newRow("one into a long list") << 2100 << 1 << "abcABC";
+    }
+    void sortedBatchMatchesAddsOneByOne() {
+        QFETCH(int, there);
+        QFETCH(int, incoming);
+        QFETCH(QString, alphabet);
+        quint32 state = 12345;
+        const auto text = [&] {
+            QString t;
+            for (int k = 0, n = 1 + int((state >> 7) % 4); k < n; ++k) {
+                state = state * 1103515245u + 12345u;
+                t += alphabet[int((state >> 16) % quint32(alphabet.size()))];
+            }
+            return t;
+        };
+        QStringList first;
+        QStringList batch;
+        for (int k = 0; k < there; ++k)
+            first << text();
+        for (int k = 0; k < incoming; ++k)
+            batch << text();
+        ListBox::Settings settings = sorted();
+        settings.multiSelect = ListBox::MultiSelectMode::Extended;
+        MemoryForm form("f");
+        ListBox& oneByOne = filled(form, first, settings);
+        ListBox& together = make(form, QStringLiteral("List2"), settings);
+        for (const QString& item : first)
+            together.AddItem(item);
+        for (ListBox* list : {&oneByOne, &together}) {
+            for (int row = 0; row < there; row += 7)
+                list->setSelected(static_cast<ListBox::Index>(row), true);
+            list->setListIndex(static_cast<ListBox::Index>(there / 2 - (there == 0)));
+        }
+        for (const QString& item : batch)
+            oneByOne.AddItem(item);
+        const QList<ItemText> texts(batch.begin(), batch.end());
+        together.addItemTexts(texts.constData(), texts.constData() + texts.size());
+        QCOMPARE(itemsOf(together), itemsOf(oneByOne));
+        QCOMPARE(together.ListIndex(), oneByOne.ListIndex());
+        for (int row = 0; row < oneByOne.ListCount(); ++row) {
+            const auto at = static_cast<ListBox::Index>(row);
+            QCOMPARE(together.Selected(at), oneByOne.Selected(at));
+        }
+        verifyShown(together);
+    }
+
     void sortedAddsBetweenReadsMoveTheCurrentItem() {
         MemoryForm form("f");
         ListBox& list = filled(form, {"b", "d"}, sorted());
