@@ -528,7 +528,27 @@ enum class LoadFloor {
     Std,     // read, split and stored with the standard library
     Strings, // ten QStringListModels filled with the items as they were
     Parse,   // QString::fromLatin1 and split, each list given its slice
+    Bytes,   // read and split at CR LF, nothing stored or shown: the limit
 };
+
+// The lines of the file counted at CR LF after one read: all that any load must do.
+std::size_t readAndSplit(const std::string& path) {
+    std::string bytes;
+    if (std::FILE* file = std::fopen(path.c_str(), "rb")) {
+        std::fseek(file, 0, SEEK_END);
+        bytes.resize(static_cast<std::size_t>(std::ftell(file)));
+        std::fseek(file, 0, SEEK_SET);
+        if (std::fread(bytes.data(), 1, bytes.size(), file) != bytes.size())
+            qFatal("std read failed");
+        std::fclose(file);
+    }
+    const std::string_view text(bytes);
+    std::size_t lines = 0;
+    for (std::size_t at = text.find("\r\n"); at != std::string_view::npos;
+         at = text.find("\r\n", at + 2))
+        ++lines;
+    return lines;
+}
 
 Sample loadFormState(int n, LoadFloor kind) {
     BenchWindow w;
@@ -580,9 +600,62 @@ Sample loadFormState(int n, LoadFloor kind) {
             f.model(name).setStringList(lines.mid(first, count));
         }
     };
-    const Sample s = pressBoth(w, f, "Command21", full);
+    const Sample s = kind == LoadFloor::Bytes
+                         ? measurePair([&] { return w.press("Command21", full); },
+                                       [&] { return timeMs([&] { (void)readAndSplit(stdPath); }); })
+                         : pressBoth(w, f, "Command21", full);
     for (const QString& name : listNames())
         expectCount(w, name, n, "LoadFormState");
+    return s;
+}
+
+// The form-state file as the program saved it, and the same file with list1's items in random
+// order, as a hand-made file may hold them: both loaded into the emptied lists.
+Sample loadUnsortedFormState(int n) {
+    BenchWindow w;
+    w.fillAll(n);
+    click(w.button("Command20"));
+    const QString path = formStateFile(w);
+    const QByteArray saved = readAll(path);
+    QStringList lines = linesOf(saved);
+    const auto [first, count] = itemLines(lines).value("list1");
+    if (count != n)
+        qFatal("the form-state file holds no %d items of list1", n);
+    QStringList items = lines.mid(first, count);
+    std::vector<int> order(static_cast<std::size_t>(count));
+    for (int k = 0; k < count; ++k)
+        order[static_cast<std::size_t>(k)] = k;
+    quint64 state = 7;
+    for (int k = count - 1; k > 0; --k) {
+        state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+        std::swap(order[static_cast<std::size_t>(k)],
+                  order[static_cast<std::size_t>((state >> 33) % quint64(k + 1))]);
+    }
+    for (int k = 0; k < count; ++k)
+        lines[first + k] = items[order[static_cast<std::size_t>(k)]];
+    QByteArray shuffled;
+    for (const QString& line : std::as_const(lines))
+        shuffled += line.toLatin1() + "\r\n";
+    QList<std::pair<QString, int>> full;
+    for (const QString& name : listNames())
+        full.append({name, n});
+    const auto loadOf = [&](const QByteArray& bytes) {
+        for (const QString& name : listNames())
+            w.list(name).Clear();
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+            file.write(bytes) != bytes.size())
+            qFatal("cannot write %s", qPrintable(path));
+        file.close();
+        w.settle();
+        return w.press("Command21", full);
+    };
+    const Sample s = measurePair([&] { return loadOf(shuffled); }, [&] { return loadOf(saved); });
+    const QStringList loaded = w.items("list1");
+    if (!std::is_sorted(loaded.begin(), loaded.end(), [](const QString& a, const QString& b) {
+            return QString::compare(a, b, Qt::CaseInsensitive) < 0;
+        }))
+        qFatal("list1 did not come out sorted");
     return s;
 }
 
@@ -684,6 +757,15 @@ const Registrar r9parse({"(diagnostic) LoadFormState against a plain-Qt parse",
                          Goal::Diagnostic, 0, false, [](int n) {
                              return loadFormState(n, LoadFloor::Parse);
                          }});
+const Registrar r9bytes({"(limit) LoadFormState against reading and splitting its bytes",
+                         "the same file read with std::fread and split at CR LF, nothing stored "
+                         "or shown: what no load can beat",
+                         Goal::Diagnostic, 0, false, [](int n) {
+                             return loadFormState(n, LoadFloor::Bytes);
+                         }});
+const Registrar r9unsorted({"LoadFormState of a file with list1 in random order",
+                            "the same load of the file as the program saved it, list1 sorted",
+                            Goal::Ratio, 1.2, false, loadUnsortedFormState, 1.2});
 const Registrar r11({"Clear All Lists with all ten lists full",
                      "ten full lists emptied with one setStringList({}) each", Goal::Ratio,
                      RatioGoal, false, clearAllLists});

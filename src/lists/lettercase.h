@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <QList>
 #include <QString>
 #include <QStringMatcher>
@@ -54,6 +55,30 @@ inline int compareIgnoringCase(ItemText a, ItemText b) {
     }
     return a.visit(
         [&](auto x) { return b.visit([&](auto y) { return x.compare(y, Qt::CaseInsensitive); }); });
+}
+
+// The first four characters of text folded, 16 bits each from the most significant on, 0
+// past its end: where two keys differ, they order their texts as compareIgnoringCase does
+// (equal keys say nothing). Nothing for a text with a surrogate among those four, which Qt
+// folds as a pair.
+inline std::optional<quint64> foldedPrefixKey(ItemText text) {
+    const auto& fold = detail::latin1Folds();
+    quint64 key = 0;
+    const qsizetype n = std::min<qsizetype>(text.size(), 4);
+    for (qsizetype i = 0; i < 4; ++i) {
+        char16_t folded = 0;
+        if (i < n) {
+            const char16_t c = text.at(i);
+            if (c < 0x100)
+                folded = fold[c];
+            else if (QChar::isSurrogate(c))
+                return std::nullopt;
+            else
+                folded = QChar(c).toCaseFolded().unicode();
+        }
+        key = key << 16 | folded;
+    }
+    return key;
 }
 
 inline bool equalIgnoringCase(ItemText a, ItemText b) {

@@ -146,6 +146,38 @@ void copyText(ItemText text, char* to) {
         to[i] = static_cast<char>(from[i]);
 }
 
+// The texts in the order of a stable sort by sortsBefore. Most pairs are told apart by a key
+// of their first characters, compared as one number; only texts whose keys are equal are
+// compared in full, and the original place breaks ties.
+std::vector<ItemText> sortedStably(const ItemText* first, const ItemText* last) {
+    struct Keyed {
+        quint64 key;
+        int place;
+    };
+    const auto n = static_cast<std::size_t>(last - first);
+    std::vector<Keyed> keyed(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::optional<quint64> key = foldedPrefixKey(first[i]);
+        if (!key) {
+            std::vector<ItemText> texts(first, last);
+            std::stable_sort(texts.begin(), texts.end(), sortsBefore);
+            return texts;
+        }
+        keyed[i] = {*key, static_cast<int>(i)};
+    }
+    std::sort(keyed.begin(), keyed.end(), [&](const Keyed& a, const Keyed& b) {
+        if (a.key != b.key)
+            return a.key < b.key;
+        const int order = compareIgnoringCase(first[a.place], first[b.place]);
+        return order != 0 ? order < 0 : a.place < b.place;
+    });
+    std::vector<ItemText> texts;
+    texts.reserve(n);
+    for (const Keyed& k : keyed)
+        texts.push_back(first[k.place]);
+    return texts;
+}
+
 } // namespace
 
 struct ListStore::Run {
@@ -608,8 +640,7 @@ int ListStore::insertSorted(ItemText text) {
 // The runs before the first place any text goes to stay as they are (shared with snapshots);
 // the rest are made anew from the merge, with their flags.
 std::vector<int> ListStore::insertSorted(const ItemText* first, const ItemText* last) {
-    std::vector<ItemText> incoming(first, last);
-    std::stable_sort(incoming.begin(), incoming.end(), sortsBefore);
+    std::vector<ItemText> incoming = sortedStably(first, last);
     std::vector<int> rows;
     if (incoming.empty())
         return rows;
