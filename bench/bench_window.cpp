@@ -581,11 +581,7 @@ Sample loadFormState(int n, LoadFloor kind) {
         full.append({name, n});
     f.onClick = [&] {
         if (kind == LoadFloor::Std) {
-            QElapsedTimer t;
-            t.start();
             stdLoad(stdPath, models);
-            if (qEnvironmentVariableIsSet("DBG"))
-                fprintf(stderr, "stdload %.2f\n", t.nsecsElapsed() / 1e6);
             return;
         }
         const QByteArray bytes = readAll(path);
@@ -683,12 +679,15 @@ const QString loadFloor =
     "the file read at once with QFile, QString::fromLatin1 and split into lines; the list shown "
     "in one setStringList";
 
+// A load is judged against a plain program that reads the file at once, though it lets the
+// window answer while it reads.
+constexpr double LoadGoal = 1.2;
 const Registrar r2({"load with custom path into the visible List2", loadFloor, Goal::Ratio,
-                    RatioGoal, false, typedPathLoad});
+                    LoadGoal, false, typedPathLoad, LoadGoal});
 const Registrar r3({"load w/ com. dialog with the mail suffix on every line",
                     "as the load above, each line with the suffix replaced ignoring case "
                     "(QString::replace) before the list is shown",
-                    Goal::Ratio, RatioGoal, false, dialogLoad});
+                    Goal::Ratio, LoadGoal, false, dialogLoad, LoadGoal});
 const Registrar
     r4({"n texts typed into Text1 and added to list1 by Enter",
         "the same n texts set into a QLineEdit, each Enter key inserting it at its sorted row "
@@ -721,12 +720,12 @@ const Registrar
 const Registrar r8({"SaveFormState with all ten lists full",
                     "the same bytes written to a temporary file in the same folder, flushed, "
                     "fsync()ed and renamed over the previous file, then the folder fsync()ed",
-                    Goal::Ratio, 1.5, false, [](int n) {
+                    Goal::Ratio, RatioGoal, false, [](int n) {
                         return saveFormState(n, SaveFloor::Safe);
                     }});
 const Registrar r8plain({"SaveFormState against writing and syncing its bytes",
                          "the same bytes in one QFile write over the previous file, then fsync()",
-                         Goal::Ratio, 2.0, false, [](int n) {
+                         Goal::Ratio, 1.2, false, [](int n) {
                              return saveFormState(n, SaveFloor::Plain);
                          }});
 const Registrar r8texts({"(diagnostic) SaveFormState against a plain-Qt serialization",
@@ -740,7 +739,9 @@ const QString stdLoadFloor =
     "items stored one after another in a std::string with their ends in a std::vector, behind a "
     "list model that converts painted rows only";
 const Registrar r9({"LoadFormState of that file into the emptied lists", stdLoadFloor, Goal::Ratio,
-                    2.0, false, [](int n) { return loadFormState(n, LoadFloor::Std); }, 2.0});
+                    RatioGoal, false, [](int n) {
+                        return loadFormState(n, LoadFloor::Std);
+                    }});
 const Registrar r9frame({"LoadFormState within one frame (16 ms) from the click to the paint",
                          stdLoadFloor, Goal::Limit, 16, false, [](int n) {
                              return loadFormState(n, LoadFloor::Std);
@@ -765,7 +766,7 @@ const Registrar r9bytes({"(limit) LoadFormState against reading and splitting it
                          }});
 const Registrar r9unsorted({"LoadFormState of a file with list1 in random order",
                             "the same load of the file as the program saved it, list1 sorted",
-                            Goal::Ratio, 1.2, false, loadUnsortedFormState, 1.2});
+                            Goal::Ratio, LoadGoal, false, loadUnsortedFormState, LoadGoal});
 const Registrar r11({"Clear All Lists with all ten lists full",
                      "ten full lists emptied with one setStringList({}) each", Goal::Ratio,
                      RatioGoal, false, clearAllLists});
