@@ -4,6 +4,7 @@
 #include "narrowingcopy.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -147,12 +148,12 @@ void copyText(ItemText text, char* to) {
 }
 
 // The texts in the order of a stable sort by sortsBefore. Most pairs are told apart by a key
-// of their first characters, compared as one number; only texts whose keys are equal are
-// compared in full, and the original place breaks ties.
+// of their first characters: the keys are sorted by radix, a byte at a time (which keeps the
+// order of equal keys), and only texts whose keys are equal are compared in full.
 std::vector<ItemText> sortedStably(const ItemText* first, const ItemText* last) {
     struct Keyed {
         quint64 key;
-        int place;
+        const ItemText* text;
     };
     const auto n = static_cast<std::size_t>(last - first);
     std::vector<Keyed> keyed(n);
@@ -163,18 +164,35 @@ std::vector<ItemText> sortedStably(const ItemText* first, const ItemText* last) 
             std::stable_sort(texts.begin(), texts.end(), sortsBefore);
             return texts;
         }
-        keyed[i] = {*key, static_cast<int>(i)};
+        keyed[i] = {*key, first + i};
     }
-    std::sort(keyed.begin(), keyed.end(), [&](const Keyed& a, const Keyed& b) {
-        if (a.key != b.key)
-            return a.key < b.key;
-        const int order = compareIgnoringCase(first[a.place], first[b.place]);
-        return order != 0 ? order < 0 : a.place < b.place;
-    });
+    std::vector<Keyed> moved(n);
+    for (int shift = 0; shift < 64; shift += 8) {
+        std::array<std::size_t, 257> starts{};
+        for (const Keyed& k : keyed)
+            ++starts[((k.key >> shift) & 0xff) + 1];
+        // A byte that all keys share orders nothing.
+        if (std::find(starts.begin(), starts.end(), n) != starts.end())
+            continue;
+        for (std::size_t b = 1; b < starts.size(); ++b)
+            starts[b] += starts[b - 1];
+        for (const Keyed& k : keyed)
+            moved[starts[(k.key >> shift) & 0xff]++] = k;
+        keyed.swap(moved);
+    }
+    for (auto from = keyed.begin(); from != keyed.end();) {
+        const auto to =
+            std::find_if(from, keyed.end(), [&](const Keyed& k) { return k.key != from->key; });
+        if (to - from > 1)
+            std::stable_sort(from, to, [](const Keyed& a, const Keyed& b) {
+                return sortsBefore(*a.text, *b.text);
+            });
+        from = to;
+    }
     std::vector<ItemText> texts;
     texts.reserve(n);
     for (const Keyed& k : keyed)
-        texts.push_back(first[k.place]);
+        texts.push_back(*k.text);
     return texts;
 }
 

@@ -109,21 +109,25 @@ private slots:
         QTest::addColumn<int>("there");
         QTest::addColumn<int>("incoming");
         QTest::addColumn<QString>("alphabet");
-        QTest::newRow("into an empty list") << 0 << 300 << "aAbBcC";
-        QTest::newRow("few distinct texts, many equal") << 40 << 200 << "aAb";
-        QTest::newRow("across several runs") << 2500 << 3000 << "abcdefgABCDEFG";
+        QTest::addColumn<int>("longest");
+        QTest::newRow("into an empty list") << 0 << 300 << "aAbBcC" << 4;
+        QTest::newRow("few distinct texts, many equal") << 40 << 200 << "aAb" << 4;
+        QTest::newRow("long texts sharing their first characters") << 300 << 500 << "aAb" << 9;
+        QTest::newRow("across several runs") << 2500 << 3000 << "abcdefgABCDEFG" << 6;
         QTest::newRow("wide texts among narrow ones")
-            << 700 << 900 << u"aA\u0101\u0100\u00B5\u039C"_s;
-        QTest::newRow("one into a long list") << 2100 << 1 << "abcABC";
+            << 700 << 900 << u"aA\u0101\u0100\u00B5\u039C"_s << 5;
+        QTest::newRow("surrogates among the texts") << 100 << 300 << u"aB\U0001F600"_s << 5;
+        QTest::newRow("one into a long list") << 2100 << 1 << "abcABC" << 4;
     }
     void sortedBatchMatchesAddsOneByOne() {
         QFETCH(int, there);
         QFETCH(int, incoming);
         QFETCH(QString, alphabet);
+        QFETCH(int, longest);
         quint32 state = 12345;
         const auto text = [&] {
             QString t;
-            for (int k = 0, n = 1 + int((state >> 7) % 4); k < n; ++k) {
+            for (int k = 0, n = 1 + int((state >> 7) % quint32(longest)); k < n; ++k) {
                 state = state * 1103515245u + 12345u;
                 t += alphabet[int((state >> 16) % quint32(alphabet.size()))];
             }
