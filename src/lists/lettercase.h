@@ -151,8 +151,8 @@ class CaseIgnoringFinder {
 public:
     explicit CaseIgnoringFinder(QStringView part)
         : m_matcher(part, Qt::CaseInsensitive)
-        , m_length(part.size()) {}
-    qsizetype partLength() const { return m_length; }
+        , m_part(part) {}
+    QStringView part() const { return m_part; }
     // The first place at or after from; -1 where there is none.
     qsizetype indexIn(QStringView text, qsizetype from) const {
         return m_matcher.indexIn(text, from);
@@ -160,7 +160,7 @@ public:
 
 private:
     QStringMatcher m_matcher;
-    qsizetype m_length;
+    QStringView m_part;
 };
 
 } // namespace quorvane

@@ -15,32 +15,21 @@ const QStringList startItems{"test", "test2", "test3"};
 const QString saveFilter = "list files (*.lst)|*.lst|all files or custom (*.*)|*.*";
 const QString loadFilter = "list files (*.lst)|*.lst|all files or custom(*.*)|*.*";
 
-// Qt's own DoEvents, with a look at the window after each call.
-class WatchedEventLoop final : public Yield {
-public:
-    std::function<void()> afterEachCall;
-    void DoEvents() override {
-        m_events.DoEvents();
-        if (afterEachCall)
-            afterEachCall();
-    }
-
-private:
-    QtYield m_events;
-};
-
 // Qt's DoEvents on a clock that moves on a millisecond a call: the loop turns every
 // QtYield::SliceNs / 1 ms calls, as on a machine that adds a line a millisecond.
 class SlicedEventLoop final : public Yield {
 public:
     int calls = 0;
     std::function<void(int call)> beforeEachCall;
+    std::function<void()> afterEachCall;
     void DoEvents() override {
         ++calls;
         if (beforeEachCall)
             beforeEachCall(calls);
         m_now += 1'000'000;
         m_events.DoEvents();
+        if (afterEachCall)
+            afterEachCall();
     }
 
 private:
@@ -278,9 +267,9 @@ private slots:
     }
 
     // Through Qt's own event loop: a click waiting in the queue when the load starts is
-    // handled at the load's first yield, long before the load ends.
+    // handled once the load's first slice has passed, long before the load ends.
     void clickOnAnotherListGetsThroughDuringTheLoad() {
-        WatchedEventLoop events;
+        SlicedEventLoop events;
         WindowFixture f(WindowOptions{.yield = &events});
         QVERIFY(f.show());
         QStringList lines;
@@ -307,7 +296,7 @@ private slots:
         f.press("Command10");
 
         QCOMPARE(f.list("List2").ListCount(), int(startItems.size()) + 200);
-        QCOMPARE(loadedAtClick, 0);
+        QCOMPARE(loadedAtClick, int(QtYield::SliceNs / 1'000'000) - 1);
         // The click ran its handler too: the pair's other half is current.
         QCOMPARE(f.list("List3").ListIndex(), 1);
         QCOMPARE(f.list("List4").ListIndex(), 1);

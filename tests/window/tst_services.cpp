@@ -142,8 +142,8 @@ private slots:
                  answer);
     }
 
-    // The loop turns at the first call, then only once a slice has passed since its last turn;
-    // the calls between return without delivering what waits.
+    // The loop turns once a slice has passed since its last turn, whether DoEvents or the
+    // application's own loop took it; the calls between return without delivering what waits.
     void yieldTurnsTheLoopOncePerSlice() {
         qint64 now = 1'000'000'000;
         QtYield yield([&] { return now; });
@@ -155,18 +155,28 @@ private slots:
         };
         post();
         yield.DoEvents();
+        QCOMPARE(delivered, 0);
+        now += QtYield::SliceNs - 1;
+        yield.DoEvents();
+        QCOMPARE(delivered, 0);
+        now += 1;
+        yield.DoEvents();
         QCOMPARE(delivered, 1);
         post();
         now += QtYield::SliceNs - 1;
         yield.DoEvents();
         QCOMPARE(delivered, 1);
-        now += 1;
-        yield.DoEvents();
+        // A turn of the application's own loop starts the slice again.
+        now += 2;
+        QCoreApplication::processEvents();
         QCOMPARE(delivered, 2);
         post();
+        now += QtYield::SliceNs - 1;
         yield.DoEvents();
         QCOMPARE(delivered, 2);
-        QCoreApplication::processEvents();
+        now += 1;
+        yield.DoEvents();
+        QCOMPARE(delivered, 3);
     }
 
     void keyCodes() {

@@ -1,6 +1,7 @@
 #include "qtyield.h"
 
 #include <chrono>
+#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 
 namespace quorvane {
@@ -18,17 +19,26 @@ qint64 steadyNs() {
 QtYield::QtYield()
     : QtYield(steadyNs) {}
 
+// The dispatcher wakes for every turn of the loop, nested ones included.
 QtYield::QtYield(Clock clock)
-    : m_clock(std::move(clock)) {}
+    : m_clock(std::move(clock))
+    , m_lastTurn(m_clock()) {
+    if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance())
+        m_awake = QObject::connect(dispatcher, &QAbstractEventDispatcher::awake,
+                                   [this] { m_lastTurn = m_clock(); });
+}
+
+QtYield::~QtYield() {
+    QObject::disconnect(m_awake);
+}
 
 // The slice counts from the end of the last turn, so that a handler that ran long inside it
 // does not make the next call turn the loop again at once.
 void QtYield::DoEvents() {
-    if (m_turned && m_clock() - m_lastTurn < SliceNs)
+    if (m_clock() - m_lastTurn < SliceNs)
         return;
     QCoreApplication::processEvents();
     m_lastTurn = m_clock();
-    m_turned = true;
 }
 
 } // namespace quorvane
