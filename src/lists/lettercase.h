@@ -137,6 +137,9 @@ inline bool containsIgnoringCase(const QString& text, QStringView part) {
 }
 
 inline bool containsIgnoringCase(ItemText text, QStringView part) {
+    // Every text holds the empty one; nothing to widen for that.
+    if (part.isEmpty())
+        return true;
     if (text.isWide())
         return containsIgnoringCase(text.utf16(), part);
     QVarLengthArray<char16_t, 512> wide(text.size());

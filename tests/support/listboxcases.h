@@ -254,6 +254,18 @@ private slots:
         QTest::newRow("empty text finds empty item") << QStringList{"a", ""} << -1 << "" << 1;
         QTest::newRow("longer text is no match") << tc << 0 << "tests" << -1;
         QTest::newRow("non-ASCII case") << QStringList{"Ärger"} << 0 << "äRGER" << 0;
+        // Texts of several words of four characters, in either width, meet where they fold
+        // alike (the micro sign folds to small mu, the Kelvin sign to k).
+        QTest::newRow("long ASCII text")
+            << QStringList{"x", "Hello World!"} << 0 << "hELLO wORLD!" << 1;
+        QTest::newRow("long text differing late")
+            << QStringList{"Hello World!"} << 0 << "Hello World?" << -1;
+        QTest::newRow("8-bit item, UTF-16 text")
+            << QStringList{u"\u00B5meter of it"_s} << 0 << u"\u03BCMETER OF IT"_s << 0;
+        QTest::newRow("UTF-16 item, ASCII text")
+            << QStringList{u"\u212Aelvin scale"_s} << 0 << "KELVIN SCALE" << 0;
+        QTest::newRow("UTF-16 item with ASCII words")
+            << QStringList{u"\u0100bcdefgh"_s} << 0 << u"\u0101BCDEFGH"_s << 0;
         QTest::newRow("start past end") << tc << 7 << "clear" << 1;
     }
     void findStringExact() {
