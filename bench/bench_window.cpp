@@ -725,9 +725,8 @@ const Registrar r8({"SaveFormState with all ten lists full",
                     }});
 const Registrar r8plain({"SaveFormState against writing and syncing its bytes",
                          "the same bytes in one QFile write over the previous file, then fsync()",
-                         Goal::Ratio, 1.2, false, [](int n) {
-                             return saveFormState(n, SaveFloor::Plain);
-                         }});
+                         Goal::Ratio, 1.2, false,
+                         [](int n) { return saveFormState(n, SaveFloor::Plain); }, 1.2});
 const Registrar r8texts({"(diagnostic) SaveFormState against a plain-Qt serialization",
                          "the texts of its ten lists appended with CR LF to one QString, "
                          "toLatin1(), then written safely as above",
