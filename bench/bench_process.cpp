@@ -4,26 +4,14 @@
 #include "benchmark.h"
 #include "benchundo.h"
 #include "benchwindow.h"
-#include "programsetup.h"
-#include "qtmessagebox.h"
 #include "windowdesign.h"
 
-#include <cmath>
-#include <cstdio>
-#include <cstdlib>
+#include <algorithm>
+#include <ctime>
 #include <QFile>
-#include <QFrame>
-#include <QGroupBox>
-#include <QLabel>
-#include <QLineEdit>
-#include <QListView>
-#include <QMessageBox>
 #include <QProcess>
-#include <QPushButton>
 #include <QStringListModel>
-#include <QTest>
-#include <QTimer>
-#include <QWidget>
+#include <QTemporaryDir>
 
 namespace quorvane::bench {
 namespace {
@@ -40,45 +28,121 @@ double statusBytes(const char* field) {
     return 0;
 }
 
-// The figure a probe printed; for a start probe the wall time of the whole process.
+// The figure a probe printed.
 double runProbe(const QString& probe, int n) {
     QProcess process;
-    QElapsedTimer wall;
-    wall.start();
     process.start(QCoreApplication::applicationFilePath(),
                   {"--probe", probe, "--probe-size", QString::number(n)});
     if (!process.waitForFinished(120000) || process.exitCode() != 0)
         qFatal("probe %s failed: %s", qPrintable(probe), process.readAllStandardError().data());
-    const double elapsedMs = static_cast<double>(wall.nsecsElapsed()) / 1e6;
-    const double value = process.readAllStandardOutput().trimmed().toDouble();
-    return probe.startsWith("start") ? elapsedMs : value;
+    return process.readAllStandardOutput().trimmed().toDouble();
+}
+
+// The design table as the start floor reads it: the window's size, then one control a line.
+void writeControls(const QString& path) {
+    QString text =
+        QString("%1\t%2\n").arg(WindowDesign::clientWidth).arg(WindowDesign::clientHeight);
+    using Kind = ControlDesign::Kind;
+    for (const ControlDesign& design : WindowDesign::controls()) {
+        const char* kind = nullptr;
+        switch (design.kind) {
+        case Kind::Frame:
+            kind = "frame";
+            break;
+        case Kind::Box:
+            kind = "box";
+            break;
+        case Kind::CommandButton:
+            kind = "button";
+            break;
+        case Kind::Label:
+            kind = "label";
+            break;
+        case Kind::TextBox:
+            kind = "text";
+            break;
+        case Kind::ListBox:
+            kind = "list";
+            break;
+        case Kind::CommonDialog:
+            continue;
+        }
+        const auto field = [](QString value) {
+            return value.replace(u'\t', u' ').replace(u'\n', u' ');
+        };
+        text += QStringList{kind,
+                            design.name,
+                            design.container,
+                            QString::number(design.left),
+                            QString::number(design.top),
+                            QString::number(design.width),
+                            QString::number(design.height),
+                            field(design.caption),
+                            field(design.toolTip),
+                            field(design.items.join(QChar(0x1f)))}
+                    .join(u'\t') +
+                u'\n';
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(text.toUtf8()) < 0)
+        qFatal("cannot write %s", qPrintable(path));
+}
+
+qint64 monotonicNs() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<qint64>(now.tv_sec) * 1000000000LL + now.tv_nsec;
+}
+
+// Milliseconds from starting the program until the preloaded witness saw its greeting painted.
+// The program's per-user folders lie in scratch, so that its recovery looks at no one's files.
+double startOf(const QString& program, const QStringList& arguments, const QString& scratch) {
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("LD_PRELOAD", QStringLiteral(QUORVANE_START_WITNESS));
+    for (const char* folder : {"XDG_STATE_HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME"})
+        environment.insert(folder, scratch + "/" + folder);
+    process.setProcessEnvironment(environment);
+    process.setStandardErrorFile(QProcess::nullDevice());
+    const qint64 before = monotonicNs();
+    process.start(program, arguments);
+    if (!process.waitForFinished(60000) || process.exitCode() != 0)
+        qFatal("%s did not paint its greeting", qPrintable(program));
+    bool ok = false;
+    const qint64 painted = process.readAllStandardOutput().trimmed().toLongLong(&ok);
+    if (!ok)
+        qFatal("%s gave no time", qPrintable(program));
+    return static_cast<double>(painted - before) / 1e6;
 }
 
 std::vector<Result> start(int, int repeats) {
-    std::vector<double> ours, plain, label, bare;
-    for (int r = 0; r < repeats; ++r) {
+    QTemporaryDir scratch;
+    const QString controls = scratch.filePath("controls.tsv");
+    writeControls(controls);
+    const QString program = QStringLiteral(QUORVANE_PROGRAM);
+    const QString floor = QStringLiteral(QUORVANE_START_FLOOR);
+    std::vector<double> ours, plain, box;
+    // A start of each first, so that both find the libraries in the page cache.
+    (void)startOf(program, {}, scratch.path());
+    (void)startOf(floor, {controls}, scratch.path());
+    for (int r = 0; r < std::max(repeats, 15); ++r) {
         // Each pair in both orders across the repeats.
-        const bool plainFirst = r % 2 == 1;
-        if (plainFirst)
-            plain.push_back(runProbe("start-plain", 0));
-        ours.push_back(runProbe("start-ours", 0));
-        if (!plainFirst)
-            plain.push_back(runProbe("start-plain", 0));
-        label.push_back(runProbe("start-label", 0));
-        bare.push_back(runProbe("start-bare", 0));
+        if (r % 2 == 1)
+            plain.push_back(startOf(floor, {controls}, scratch.path()));
+        ours.push_back(startOf(program, {}, scratch.path()));
+        if (r % 2 == 0)
+            plain.push_back(startOf(floor, {controls}, scratch.path()));
+        box.push_back(startOf(floor, {"--box-only"}, scratch.path()));
     }
-    return {{"start with the greeting box until the loaded window is shown",
-             "a plain-Qt window of the same controls from the design table (group boxes, frames, "
-             "labels, buttons, line edits, list views over QStringListModels with the same items) "
-             "at the same places and font, after a QMessageBox of the same kind shown and closed "
-             "the same way",
-             Stats::of(ours), Stats::of(plain), Goal::Ratio, 1.1},
-            {"(diagnostic) start against a window with one label",
-             "a QWidget of the same size and font showing one QLabel, from process start to shown",
-             Stats::of(ours), Stats::of(label), Goal::Diagnostic, 0},
-            {"(diagnostic) start against a bare window",
-             "a bare QWidget of the same size, from process start to shown", Stats::of(ours),
-             Stats::of(bare), Goal::Diagnostic, 0}};
+    return {{"start of the program to its greeting painted, recovery included",
+             "a plain Qt program that links nothing of ours: the same controls at the same places "
+             "and font (group boxes, frames, labels, buttons, line edits, list views over "
+             "QStringListModels with the same items, tooltips), Qt's translations loaded, then the "
+             "same QMessageBox shown; both timed from the process start to the box's paint",
+             Stats::of(ours), Stats::of(plain), Goal::Ratio, 1.05},
+            {"(diagnostic) start against the greeting box alone",
+             "the same plain program showing only the QMessageBox, no controls", Stats::of(ours),
+             Stats::of(box), Goal::Diagnostic, 0}};
 }
 
 // What the texts of ten full lists take as UTF-16, nothing else: 2 bytes a character.
@@ -102,148 +166,16 @@ Sample memoryAgainstText(int n) {
 const CheckRegistrar c1({"start", start});
 const Registrar r10({"peak memory growth with all ten lists full against their texts",
                      "the raw UTF-16 bytes of the texts of the ten lists (2 bytes a character)",
-                     Goal::Ratio, 1.5, true, memoryAgainstText, 1.5});
+                     Goal::Ratio, RatioGoal, true, memoryAgainstText});
 const Registrar r10qt({"(diagnostic) peak memory growth against plain Qt",
                        "the same strings in ten QStringListModels shown in QListViews",
                        Goal::Diagnostic, 0, true, memory});
 
-// Lets the first paint happen, prints the time since main began and ends the process at once,
-// so that no tear-down counts.
-[[noreturn]] void shownAfter(const QElapsedTimer& sinceMain) {
-    QApplication::processEvents();
-    std::printf("%.3f\n", static_cast<double>(sinceMain.nsecsElapsed()) / 1e6);
-    std::fflush(stdout);
-    std::_Exit(0);
-}
-
-// The same size and font as the window (Arial at 6.75 points), so that it pays the same font
-// set-up.
-void showWindow(bool withLabel, const QElapsedTimer& sinceMain) {
-    QWidget widget;
-    widget.setFixedSize(509, 413);
-    if (withLabel) {
-        QFont font(QStringLiteral("Arial"));
-        font.setPointSizeF(6.75);
-        widget.setFont(font);
-        auto* label = new QLabel(QStringLiteral("lst count"), &widget);
-        label->move(8, 16);
-    }
-    widget.show();
-    if (!QTest::qWaitForWindowExposed(&widget))
-        return;
-    shownAfter(sinceMain);
-}
-
-// Closes every message box once it is on screen, as a person who reads it at once would.
-class BoxCloser final : public QObject {
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Show) {
-            if (auto* box = qobject_cast<QMessageBox*>(watched)) {
-                QTimer::singleShot(0, box, [box] {
-                    if (QTest::qWaitForWindowExposed(box))
-                        box->accept();
-                });
-            }
-        }
-        return false;
-    }
-};
-
-// The same controls as plain Qt widgets at the same places, read from the design table.
-void showPlainWindow(const QElapsedTimer& sinceMain) {
-    auto* window = new QWidget;
-    QFont font(QStringLiteral("Arial"));
-    font.setPointSizeF(6.75);
-    font.setHintingPreference(QFont::PreferFullHinting);
-    window->setFont(font);
-    const float twipsPerPixel = 1440.0f / static_cast<float>(window->logicalDpiX());
-    const auto px = [&](int twips) {
-        return static_cast<int>(std::lround(static_cast<float>(twips) / twipsPerPixel));
-    };
-    window->setFixedSize(px(WindowDesign::clientWidth), px(WindowDesign::clientHeight));
-    QHash<QString, QWidget*> made;
-    using Kind = ControlDesign::Kind;
-    for (const ControlDesign& design : WindowDesign::controls()) {
-        QWidget* container = design.container.isEmpty() ? window : made.value(design.container);
-        QWidget* widget = nullptr;
-        switch (design.kind) {
-        case Kind::Frame:
-            widget = new QGroupBox(design.caption, container);
-            break;
-        case Kind::Box: {
-            auto* box = new QFrame(container);
-            box->setFrameStyle(QFrame::Box | QFrame::Sunken);
-            widget = box;
-            break;
-        }
-        case Kind::CommandButton:
-            widget = new QPushButton(design.caption, container);
-            break;
-        case Kind::Label:
-            widget = new QLabel(design.caption, container);
-            break;
-        case Kind::TextBox: {
-            auto* edit = new QLineEdit(container);
-            edit->setText(design.caption);
-            widget = edit;
-            break;
-        }
-        case Kind::ListBox: {
-            auto* view = new QListView(container);
-            view->setUniformItemSizes(true);
-            view->setModel(new QStringListModel(WindowDesign::itemsAfterLoad(design), view));
-            widget = view;
-            break;
-        }
-        case Kind::CommonDialog:
-            continue;
-        }
-        widget->setGeometry(px(design.left), px(design.top), px(design.width), px(design.height));
-        made.insert(design.name, widget);
-    }
-    QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Quorvane"),
-                    QStringLiteral("need help, question, dont understand, hover over what it is "
-                                   "and a tool tip will show up"),
-                    QMessageBox::Ok);
-    box.exec();
-    window->show();
-    if (!QTest::qWaitForWindowExposed(window))
-        return;
-    shownAfter(sinceMain);
-}
-
 } // namespace
 
-double probe(const QString& name, int n, const QElapsedTimer& sinceMain) {
-    static BoxCloser closer;
-    qApp->installEventFilter(&closer);
+double probe(const QString& name, int n) {
     if (const std::optional<double> value = historyProbe(name, n))
         return *value;
-    if (name == "start-ours") {
-        // As main() does, with the real message box, which is closed once it is shown.
-        setUpProgram(*qApp);
-        auto* messages = new QtMessageBox;
-        auto* dialogs = new test::ScriptedFileDialog;
-        auto* yield = new QtYield;
-        auto* clipboard = new QtClipboard;
-        QTemporaryDir dir;
-        auto* window = new frmmain({*messages, *dialogs, *yield, *clipboard, dir.path()});
-        window->show();
-        if (!QTest::qWaitForWindowExposed(window))
-            return -1;
-        dir.remove();
-        shownAfter(sinceMain);
-    }
-    if (name == "start-plain") {
-        setUpProgram(*qApp);
-        showPlainWindow(sinceMain);
-        return -1;
-    }
-    if (name == "start-label" || name == "start-bare") {
-        showWindow(name == "start-label", sinceMain);
-        return -1;
-    }
     if (name == "memory-ours") {
         BenchWindow w;
         const double before = statusBytes("VmRSS:");

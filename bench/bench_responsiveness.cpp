@@ -4,9 +4,6 @@
 #include "benchmark.h"
 #include "benchwindow.h"
 #include "clickprobe.h"
-#include "listfile.h"
-#include "memorylistbox.h"
-#include "noyield.h"
 #include "windowdesign.h"
 
 #include <algorithm>
@@ -214,10 +211,29 @@ std::vector<Result> longLines(int, int repeats) {
                 qFatal("the long-line load gave %d items", int(w.list("List2").ListCount()));
             return ms;
         };
+        // Read in pieces as a careful reader of a large file does, decoded as Latin-1 and
+        // each line kept as a QString.
         const auto alone = [&] {
-            MemoryListBox list(QStringLiteral("List2"));
-            test::NoYield none;
-            return timeMs([&] { ListTools::LoadListFromPath(path, list, none); });
+            return timeMs([&] {
+                QFile file(path);
+                if (!file.open(QIODevice::ReadOnly))
+                    qFatal("cannot read %s", qPrintable(path));
+                QStringList lines;
+                QString pending;
+                for (QByteArray piece = file.read(1 << 20); !piece.isEmpty();
+                     piece = file.read(1 << 20)) {
+                    pending += QString::fromLatin1(piece);
+                    qsizetype from = 0;
+                    for (qsizetype end = pending.indexOf(u"\r\n"); end >= 0;
+                         end = pending.indexOf(u"\r\n", from)) {
+                        lines << pending.sliced(from, end - from);
+                        from = end + 2;
+                    }
+                    pending.remove(0, from);
+                }
+                if (lines.size() != LongLines)
+                    qFatal("the floor read %d long lines", int(lines.size()));
+            });
         };
         const Sample s = measurePair(inWindow, alone);
         window.push_back(s.ours);
@@ -233,8 +249,9 @@ std::vector<Result> longLines(int, int repeats) {
                                       "visible List2")
                                   .arg(LongLines)
                                   .arg(LongLineLength),
-                              "LoadListFromPath of the same file into a list without a window, "
-                              "with a yield that does nothing",
+                              "the file read with QFile in pieces of 1 MiB, decoded with "
+                              "QString::fromLatin1, split at CR LF and each line kept in a "
+                              "QStringList; no window",
                               Stats::of(window), Stats::of(routine), Goal::Ratio, 2.0}};
     for (Result& row : latencyRows(QString("click during the load of %1 long lines").arg(LongLines),
                                    latencies, loads))

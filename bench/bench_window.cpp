@@ -53,7 +53,6 @@ void expectCount(BenchWindow& w, const QString& name, int n, const char* what) {
         qFatal("%s: %s holds %d items, not %d", what, qPrintable(name), count, n);
 }
 
-// A typed-path load yields after every line; its floor passes the event loop as often.
 // A click on our button against the floor's, each timed until the lists named show their rows.
 Sample pressBoth(BenchWindow& w, FloorWindow& f, const QString& button,
                  const QList<std::pair<QString, int>>& shown) {
@@ -70,19 +69,13 @@ Sample typedPathLoad(int n) {
     w.lineEdit("Text2").setText(path);
     w.settle();
     f.onClick = [&] {
-        QStringList lines;
-        for (const QString& line : linesOf(readAll(path))) {
-            QCoreApplication::processEvents();
-            lines << line;
-        }
-        f.model("List2").setStringList(lines);
+        f.model("List2").setStringList(linesOf(readAll(path)));
     };
     const Sample s = pressBoth(w, f, "Command10", {{"List2", n}});
     expectCount(w, "List2", n, "typed-path load");
     return s;
 }
 
-// The dialog load passes the event loop once for every suffix it removes.
 Sample dialogLoad(int n) {
     QStringList lines = randomTexts(n);
     for (QString& line : lines)
@@ -95,11 +88,9 @@ Sample dialogLoad(int n) {
     w.settle();
     w.dialogs.script << path;
     f.onClick = [&] {
-        QStringList items;
-        for (QString line : linesOf(readAll(path))) {
-            QCoreApplication::processEvents();
-            items << line.replace(mailSuffix, QString(), Qt::CaseInsensitive);
-        }
+        QStringList items = linesOf(readAll(path));
+        for (QString& item : items)
+            item.replace(mailSuffix, QString(), Qt::CaseInsensitive);
         f.model("List2").setStringList(items);
     };
     const Sample s = pressBoth(w, f, "Command7", {{"List2", n}});
@@ -537,7 +528,27 @@ enum class LoadFloor {
     Std,     // read, split and stored with the standard library
     Strings, // ten QStringListModels filled with the items as they were
     Parse,   // QString::fromLatin1 and split, each list given its slice
+    Bytes,   // read and split at CR LF, nothing stored or shown: the limit
 };
+
+// The lines of the file counted at CR LF after one read: all that any load must do.
+std::size_t readAndSplit(const std::string& path) {
+    std::string bytes;
+    if (std::FILE* file = std::fopen(path.c_str(), "rb")) {
+        std::fseek(file, 0, SEEK_END);
+        bytes.resize(static_cast<std::size_t>(std::ftell(file)));
+        std::fseek(file, 0, SEEK_SET);
+        if (std::fread(bytes.data(), 1, bytes.size(), file) != bytes.size())
+            qFatal("std read failed");
+        std::fclose(file);
+    }
+    const std::string_view text(bytes);
+    std::size_t lines = 0;
+    for (std::size_t at = text.find("\r\n"); at != std::string_view::npos;
+         at = text.find("\r\n", at + 2))
+        ++lines;
+    return lines;
+}
 
 Sample loadFormState(int n, LoadFloor kind) {
     BenchWindow w;
@@ -570,11 +581,7 @@ Sample loadFormState(int n, LoadFloor kind) {
         full.append({name, n});
     f.onClick = [&] {
         if (kind == LoadFloor::Std) {
-            QElapsedTimer t;
-            t.start();
             stdLoad(stdPath, models);
-            if (qEnvironmentVariableIsSet("DBG"))
-                fprintf(stderr, "stdload %.2f\n", t.nsecsElapsed() / 1e6);
             return;
         }
         const QByteArray bytes = readAll(path);
@@ -589,9 +596,62 @@ Sample loadFormState(int n, LoadFloor kind) {
             f.model(name).setStringList(lines.mid(first, count));
         }
     };
-    const Sample s = pressBoth(w, f, "Command21", full);
+    const Sample s = kind == LoadFloor::Bytes
+                         ? measurePair([&] { return w.press("Command21", full); },
+                                       [&] { return timeMs([&] { (void)readAndSplit(stdPath); }); })
+                         : pressBoth(w, f, "Command21", full);
     for (const QString& name : listNames())
         expectCount(w, name, n, "LoadFormState");
+    return s;
+}
+
+// The form-state file as the program saved it, and the same file with list1's items in random
+// order, as a hand-made file may hold them: both loaded into the emptied lists.
+Sample loadUnsortedFormState(int n) {
+    BenchWindow w;
+    w.fillAll(n);
+    click(w.button("Command20"));
+    const QString path = formStateFile(w);
+    const QByteArray saved = readAll(path);
+    QStringList lines = linesOf(saved);
+    const auto [first, count] = itemLines(lines).value("list1");
+    if (count != n)
+        qFatal("the form-state file holds no %d items of list1", n);
+    QStringList items = lines.mid(first, count);
+    std::vector<int> order(static_cast<std::size_t>(count));
+    for (int k = 0; k < count; ++k)
+        order[static_cast<std::size_t>(k)] = k;
+    quint64 state = 7;
+    for (int k = count - 1; k > 0; --k) {
+        state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+        std::swap(order[static_cast<std::size_t>(k)],
+                  order[static_cast<std::size_t>((state >> 33) % quint64(k + 1))]);
+    }
+    for (int k = 0; k < count; ++k)
+        lines[first + k] = items[order[static_cast<std::size_t>(k)]];
+    QByteArray shuffled;
+    for (const QString& line : std::as_const(lines))
+        shuffled += line.toLatin1() + "\r\n";
+    QList<std::pair<QString, int>> full;
+    for (const QString& name : listNames())
+        full.append({name, n});
+    const auto loadOf = [&](const QByteArray& bytes) {
+        for (const QString& name : listNames())
+            w.list(name).Clear();
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+            file.write(bytes) != bytes.size())
+            qFatal("cannot write %s", qPrintable(path));
+        file.close();
+        w.settle();
+        return w.press("Command21", full);
+    };
+    const Sample s = measurePair([&] { return loadOf(shuffled); }, [&] { return loadOf(saved); });
+    const QStringList loaded = w.items("list1");
+    if (!std::is_sorted(loaded.begin(), loaded.end(), [](const QString& a, const QString& b) {
+            return QString::compare(a, b, Qt::CaseInsensitive) < 0;
+        }))
+        qFatal("list1 did not come out sorted");
     return s;
 }
 
@@ -616,15 +676,18 @@ Sample clearAllLists(int n) {
 }
 
 const QString loadFloor =
-    "the file read with QFile and split into lines; per line one idle event-loop pass and an "
-    "append to a QStringList; the list shown in one setStringList";
+    "the file read at once with QFile, QString::fromLatin1 and split into lines; the list shown "
+    "in one setStringList";
 
+// A load is judged against a plain program that reads the file at once, though it lets the
+// window answer while it reads.
+constexpr double LoadGoal = 1.2;
 const Registrar r2({"load with custom path into the visible List2", loadFloor, Goal::Ratio,
-                    RatioGoal, false, typedPathLoad});
+                    LoadGoal, false, typedPathLoad, LoadGoal});
 const Registrar r3({"load w/ com. dialog with the mail suffix on every line",
                     "as the load above, each line with the suffix replaced ignoring case "
-                    "(QString::replace) after its event-loop pass",
-                    Goal::Ratio, RatioGoal, false, dialogLoad});
+                    "(QString::replace) before the list is shown",
+                    Goal::Ratio, LoadGoal, false, dialogLoad, LoadGoal});
 const Registrar
     r4({"n texts typed into Text1 and added to list1 by Enter",
         "the same n texts set into a QLineEdit, each Enter key inserting it at its sorted row "
@@ -657,14 +720,13 @@ const Registrar
 const Registrar r8({"SaveFormState with all ten lists full",
                     "the same bytes written to a temporary file in the same folder, flushed, "
                     "fsync()ed and renamed over the previous file, then the folder fsync()ed",
-                    Goal::Ratio, 1.5, false, [](int n) {
+                    Goal::Ratio, RatioGoal, false, [](int n) {
                         return saveFormState(n, SaveFloor::Safe);
                     }});
 const Registrar r8plain({"SaveFormState against writing and syncing its bytes",
                          "the same bytes in one QFile write over the previous file, then fsync()",
-                         Goal::Ratio, 2.0, false, [](int n) {
-                             return saveFormState(n, SaveFloor::Plain);
-                         }});
+                         Goal::Ratio, 1.2, false,
+                         [](int n) { return saveFormState(n, SaveFloor::Plain); }, 1.2});
 const Registrar r8texts({"(diagnostic) SaveFormState against a plain-Qt serialization",
                          "the texts of its ten lists appended with CR LF to one QString, "
                          "toLatin1(), then written safely as above",
@@ -676,7 +738,9 @@ const QString stdLoadFloor =
     "items stored one after another in a std::string with their ends in a std::vector, behind a "
     "list model that converts painted rows only";
 const Registrar r9({"LoadFormState of that file into the emptied lists", stdLoadFloor, Goal::Ratio,
-                    2.0, false, [](int n) { return loadFormState(n, LoadFloor::Std); }, 2.0});
+                    RatioGoal, false, [](int n) {
+                        return loadFormState(n, LoadFloor::Std);
+                    }});
 const Registrar r9frame({"LoadFormState within one frame (16 ms) from the click to the paint",
                          stdLoadFloor, Goal::Limit, 16, false, [](int n) {
                              return loadFormState(n, LoadFloor::Std);
@@ -693,6 +757,15 @@ const Registrar r9parse({"(diagnostic) LoadFormState against a plain-Qt parse",
                          Goal::Diagnostic, 0, false, [](int n) {
                              return loadFormState(n, LoadFloor::Parse);
                          }});
+const Registrar r9bytes({"(limit) LoadFormState against reading and splitting its bytes",
+                         "the same file read with std::fread and split at CR LF, nothing stored "
+                         "or shown: what no load can beat",
+                         Goal::Diagnostic, 0, false, [](int n) {
+                             return loadFormState(n, LoadFloor::Bytes);
+                         }});
+const Registrar r9unsorted({"LoadFormState of a file with list1 in random order",
+                            "the same load of the file as the program saved it, list1 sorted",
+                            Goal::Ratio, LoadGoal, false, loadUnsortedFormState, LoadGoal});
 const Registrar r11({"Clear All Lists with all ten lists full",
                      "ten full lists emptied with one setStringList({}) each", Goal::Ratio,
                      RatioGoal, false, clearAllLists});

@@ -12,87 +12,6 @@
 #include <QFile>
 #include <QTextStream>
 
-namespace quorvane::bench {
-
-std::vector<Operation>& registry() {
-    static std::vector<Operation> operations;
-    return operations;
-}
-
-namespace {
-int pairsMeasured = 0;
-} // namespace
-
-bool floorFirst() {
-    return pairsMeasured++ % 2 == 1;
-}
-
-void settleBetweenSides() {
-    QElapsedTimer idle;
-    idle.start();
-    while (idle.elapsed() < 30) {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-}
-
-std::vector<Check>& checks() {
-    static std::vector<Check> all;
-    return all;
-}
-
-Stats Stats::of(std::vector<double> values) {
-    if (values.empty())
-        return {};
-    std::sort(values.begin(), values.end());
-    const size_t mid = values.size() / 2;
-    const double median = values.size() % 2 ? values[mid] : (values[mid - 1] + values[mid]) / 2;
-    return {values.front(), median, values.back()};
-}
-
-double Result::ratio() const {
-    return ours.median / std::max(floor.median, 1e-9);
-}
-
-bool Result::met() const {
-    switch (kind) {
-    case Goal::Ratio:
-        return ratio() <= goal;
-    case Goal::Limit:
-        return ours.median <= goal;
-    case Goal::Diagnostic:
-        return true;
-    }
-    return true;
-}
-
-// A xorshift generator: the set-up of a full window makes millions of letters.
-QStringList randomTexts(int n, unsigned seed) {
-    quint64 state = 0x9E3779B97F4A7C15ULL * (seed + 1);
-    const auto next = [&state] {
-        state ^= state << 13;
-        state ^= state >> 7;
-        state ^= state << 17;
-        return state;
-    };
-    QStringList texts;
-    texts.reserve(n);
-    for (int i = 0; i < n; ++i) {
-        quint64 bits = next();
-        const int length = 6 + static_cast<int>(bits % 14);
-        QString text(length, Qt::Uninitialized);
-        for (int k = 0; k < length; ++k) {
-            if (k % 12 == 0)
-                bits = next();
-            text[k] = QChar(u'a' + static_cast<char16_t>((bits >> (5 * (k % 12))) % 26));
-        }
-        texts << text + QString::number(i);
-    }
-    return texts;
-}
-
-} // namespace quorvane::bench
-
 using namespace quorvane::bench;
 
 namespace {
@@ -117,7 +36,7 @@ QString line(const Result& r) {
     QString goal = "-";
     QString ratio = hasFloor ? QString::number(r.ratio(), 'f', 2) + "x" : QString("-");
     if (r.kind == Goal::Ratio)
-        goal = QString::number(r.goal, 'f', 1) + "x";
+        goal = QString::number(r.goal, 'g', 3) + "x";
     else if (r.kind == Goal::Limit)
         goal = QString::number(r.goal, 'f', 0) + " ms";
     const QString met = r.kind == Goal::Diagnostic ? "-" : r.met() ? "yes" : "NO";
@@ -134,7 +53,7 @@ QString markdownRow(const Result& r) {
     const bool hasFloor = !r.floorName.isEmpty();
     QString goal = "-";
     if (r.kind == Goal::Ratio)
-        goal = QString::number(r.goal, 'f', 1) + "x";
+        goal = QString::number(r.goal, 'g', 3) + "x";
     else if (r.kind == Goal::Limit)
         goal = QString::number(r.goal, 'f', 0) + " ms";
     const auto cell = [](QString text) {
@@ -168,8 +87,6 @@ QString csvRow(int index, const Result& r) {
 } // namespace
 
 int main(int argc, char* argv[]) {
-    QElapsedTimer sinceMain;
-    sinceMain.start();
     BenchApplication app(argc, argv);
     QCommandLineParser parser;
     parser.addHelpOption();
@@ -187,7 +104,7 @@ int main(int argc, char* argv[]) {
     parser.process(app);
     if (parser.isSet(probeOption)) {
         const double value =
-            probe(parser.value(probeOption), parser.value(probeSizeOption).toInt(), sinceMain);
+            probe(parser.value(probeOption), parser.value(probeSizeOption).toInt());
         std::printf("%.3f\n", value);
         return value < 0 ? 1 : 0;
     }

@@ -58,10 +58,9 @@ struct Operation {
     double goalAt(int n) const { return n <= 1024 && smallGoal > 0 ? smallGoal : goal; }
 };
 
-// The goals of a row with a floor: within 1.5x its floor from 4,096 items a list on, within 2x
-// at 1,024, where fixed costs weigh more.
-inline constexpr double RatioGoal = 1.5;
-inline constexpr double SmallRatioGoal = 2.0;
+// The goal of a row with a fair floor, at every n; a row may name a stricter one.
+inline constexpr double RatioGoal = 1.25;
+inline constexpr double SmallRatioGoal = RatioGoal;
 
 // Alternates which side of a pair runs first from one repeat to the next, so that neither
 // always finds the caches and the allocator warm.
@@ -112,8 +111,8 @@ template <class F> double timeMs(F&& body) {
     return static_cast<double>(timer.nsecsElapsed()) / 1e6;
 }
 
-// Runs one measurement that needs a process of its own; sinceMain started as main began.
-double probe(const QString& name, int n, const QElapsedTimer& sinceMain);
+// Runs one measurement that needs a process of its own.
+double probe(const QString& name, int n);
 
 // Texts of the given count, distinct unless said otherwise, in random order from a fixed seed.
 QStringList randomTexts(int n, unsigned seed = 1);

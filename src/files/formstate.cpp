@@ -6,11 +6,13 @@
 #include "formstatefile.h"
 #include "itemlimits.h"
 #include "listbox.h"
+#include "liststore.h"
 #include "messagebox.h"
 
 #include <algorithm>
 #include <limits>
 #include <type_traits>
+#include <vector>
 
 namespace quorvane::ListTools {
 
@@ -303,6 +305,7 @@ private:
             // fails and is ignored leaves the line as it was, as read() does.
             ItemText line;
             bool fromFile = false;
+            m_held.clear();
             for (;;) {
                 const int got = m_source.readLineViews(m_items, maxItems, endListItem);
                 if (got > 0) {
@@ -314,15 +317,24 @@ private:
                         break;
                     continue;
                 }
-                if (m_report.run([&] { line = m_source.readLineView(); }))
+                bool read = false;
+                try {
+                    read = m_report.run([&] { line = m_source.readLineView(); });
+                } catch (...) {
+                    // Ended by the user: the list holds what adds one by one would have added.
+                    addHeld(list);
+                    throw;
+                }
+                if (read)
                     fromFile = true;
                 else
                     line = fromFile ? m_source.lastLineView() : ItemText();
                 if (line == endListItem)
                     break;
                 if (!line.isEmpty())
-                    change([&] { list.addItemText(line); });
+                    addAll(list, line);
             }
+            addHeld(list);
             m_line = line.toString();
         } else {
             while (m_line != endListLine) {
@@ -334,18 +346,41 @@ private:
     }
 
     // The non-empty lines of m_items[0, count) as items: together where the list has room for
-    // all, each on its own otherwise, so that each that does not fit is reported.
+    // all, each on its own otherwise, so that each that does not fit is reported. A sorted
+    // list holds them back and takes all its lines in one merge at the end: merged batch by
+    // batch, every batch would move the list's items once more.
     void addAll(ListBox& list, int count) {
         const auto end = std::remove_if(m_items, m_items + count,
                                         [](const ItemText& item) { return item.isEmpty(); });
-        const auto items = static_cast<int>(end - m_items);
-        if (items <= ListBox::MaxCount - list.ListCount()) {
-            change([&] { list.addItemTexts(m_items, end); });
+        addAll(list, m_items, end);
+    }
+    void addAll(ListBox& list, ItemText line) { addAll(list, &line, &line + 1); }
+    void addAll(ListBox& list, const ItemText* first, const ItemText* last) {
+        const auto items = static_cast<int>(last - first);
+        if (items <= ListBox::MaxCount - list.ListCount() - m_held.count()) {
+            if (list.Sorted())
+                m_held.append(first, last);
+            else
+                change([&] { list.addItemTexts(first, last); });
             return;
         }
-        for (int k = 0; k < items; ++k)
-            change([&] { list.addItemText(m_items[k]); });
+        addHeld(list);
+        for (; first != last; ++first)
+            change([&] { list.addItemText(*first); });
     }
+    void addHeld(ListBox& list) {
+        if (m_held.count() == 0)
+            return;
+        std::vector<ItemText> texts;
+        texts.reserve(static_cast<std::size_t>(m_held.count()));
+        m_held.visit(0, m_held.count(), [&](const ItemText* first, const ItemText* last) {
+            texts.insert(texts.end(), first, last);
+        });
+        change([&] { list.addItemTexts(texts.data(), texts.data() + texts.size()); });
+        m_held.clear();
+    }
+    // The lines of a sorted list read so far and not yet added, in file order.
+    ListStore m_held;
 
     // As many as fill one run of a list's store, so that each is made at its size at once.
     static constexpr int maxItems = 1024;

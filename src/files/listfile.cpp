@@ -2,6 +2,7 @@
 
 #include "failure.h"
 #include "fieldsource.h"
+#include "lettercase.h"
 #include "lineencoder.h"
 #include "listbox.h"
 #include "replacetext.h"
@@ -45,12 +46,13 @@ void SaveListToPath(const QString& path, const ListBox& list) {
 }
 
 LoadOutcome LoadList(const QString& path, ListBox& list, Yield& yield) {
+    const CaseIgnoringFinder suffix(MailDomainSuffix);
     return loadFieldsOf(
         path,
         [&](QString field) {
             if (!hasRoom(list))
                 return false;
-            addQuietly(list, ReplaceText(field, MailDomainSuffix, {}, yield));
+            addQuietly(list, ReplaceText(field, suffix, {}, yield));
             return true;
         },
         [](const QString&) { return true; });

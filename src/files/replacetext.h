@@ -5,6 +5,7 @@
 
 namespace quorvane {
 
+class CaseIgnoringFinder;
 class Yield;
 
 namespace ListTools {
@@ -14,6 +15,9 @@ namespace ListTools {
 // search goes on after the inserted replacement, so a replacement holding find does not run
 // on. An empty find leaves text unchanged.
 QString ReplaceText(QString& text, QStringView find, QStringView replacement, Yield& yield);
+// The same with the search for find set up once, for a caller that replaces in many texts.
+QString ReplaceText(QString& text, const CaseIgnoringFinder& find, QStringView replacement,
+                    Yield& yield);
 
 } // namespace ListTools
 } // namespace quorvane

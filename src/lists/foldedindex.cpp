@@ -3,13 +3,41 @@
 #include "lettercase.h"
 #include "liststore.h"
 
+#include <cstring>
+
 namespace quorvane {
 
 namespace {
 
-std::uint64_t mix(std::uint64_t h, char16_t unit) {
-    h = (h ^ unit) * 0x9E3779B97F4A7C15ULL;
+std::uint64_t mix(std::uint64_t h, std::uint64_t units) {
+    h = (h ^ units) * 0x9E3779B97F4A7C15ULL;
     return h ^ (h >> 29);
+}
+
+constexpr std::uint64_t seed = 0xcbf29ce484222325ULL;
+// A bit in each 16-bit lane of a word of four units that is set where a unit is not ASCII.
+constexpr std::uint64_t notAscii = 0xFF80FF80FF80FF80ULL;
+
+// The ASCII capitals among four units below 0x80, lowered at once: bit 7 of a lane is set
+// from 'A' on after the first addition and from '[' on after the second.
+std::uint64_t lowerAscii(std::uint64_t units) {
+    const std::uint64_t fromA = units + 0x003F003F003F003FULL;
+    const std::uint64_t pastZ = units + 0x0025002500250025ULL;
+    return units | ((fromA & ~pastZ & 0x0080008000800080ULL) >> 2);
+}
+
+// Four 8-bit characters as four 16-bit units.
+std::uint64_t widened(const char* from) {
+    std::uint32_t x = 0;
+    std::memcpy(&x, from, sizeof x);
+    return (x & 0xFFULL) | ((x & 0xFF00ULL) << 8) | ((x & 0xFF0000ULL) << 16) |
+           ((x & 0xFF000000ULL) << 24);
+}
+
+std::uint64_t fourUnits(const char16_t* from) {
+    std::uint64_t units = 0;
+    std::memcpy(&units, from, sizeof units);
+    return units;
 }
 
 } // namespace
@@ -27,23 +55,43 @@ FoldedIndex::FoldedIndex(const ListStore& items)
     });
 }
 
-// The hash of the folded text: ASCII folds here, in the same pass that finds out whether the
-// text is ASCII; anything else is folded as a whole, as foldedCase() does.
+// The hash of the folded text, four units a step: ASCII folds here, in the same pass that
+// finds out whether the text is ASCII; anything else is folded as a whole, as foldedCase()
+// does, and hashed in the same steps, so that texts equal ignoring case meet.
 std::uint64_t FoldedIndex::hashOf(ItemText text) const {
-    std::uint64_t h = 0xcbf29ce484222325ULL;
+    std::uint64_t h = seed;
+    std::uint64_t all = 0;
     const qsizetype n = text.size();
-    char16_t all = 0;
-    for (qsizetype i = 0; i < n; ++i) {
+    qsizetype i = 0;
+    if (text.isWide()) {
+        for (const char16_t* units = text.utf16().utf16(); i + 4 <= n; i += 4) {
+            const std::uint64_t four = fourUnits(units + i);
+            all |= four;
+            h = mix(h, lowerAscii(four));
+        }
+    } else {
+        for (const char* chars = text.latin1().data(); i + 4 <= n; i += 4) {
+            const std::uint64_t four = widened(chars + i);
+            all |= four;
+            h = mix(h, lowerAscii(four));
+        }
+    }
+    for (; i < n; ++i) {
         const char16_t c = text.at(i);
         all |= c;
         h = mix(h, c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c);
     }
-    if (all < 0x80)
+    if ((all & notAscii) == 0)
         return h;
-    h = 0xcbf29ce484222325ULL;
+    h = seed;
     m_folded = text.toString().toCaseFolded();
-    for (const QChar c : std::as_const(m_folded))
-        h = mix(h, c.unicode());
+    const auto* folded = reinterpret_cast<const char16_t*>(m_folded.utf16());
+    const qsizetype m = m_folded.size();
+    i = 0;
+    for (; i + 4 <= m; i += 4)
+        h = mix(h, fourUnits(folded + i));
+    for (; i < m; ++i)
+        h = mix(h, folded[i]);
     return h;
 }
 

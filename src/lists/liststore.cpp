@@ -4,6 +4,7 @@
 #include "narrowingcopy.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -144,6 +145,55 @@ void copyText(ItemText text, char* to) {
     const char16_t* from = text.utf16().utf16();
     for (qsizetype i = 0; i < text.size(); ++i)
         to[i] = static_cast<char>(from[i]);
+}
+
+// The texts in the order of a stable sort by sortsBefore. Most pairs are told apart by a key
+// of their first characters: the keys are sorted by radix, a byte at a time (which keeps the
+// order of equal keys), and only texts whose keys are equal are compared in full.
+std::vector<ItemText> sortedStably(const ItemText* first, const ItemText* last) {
+    struct Keyed {
+        quint64 key;
+        const ItemText* text;
+    };
+    const auto n = static_cast<std::size_t>(last - first);
+    std::vector<Keyed> keyed(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::optional<quint64> key = foldedPrefixKey(first[i]);
+        if (!key) {
+            std::vector<ItemText> texts(first, last);
+            std::stable_sort(texts.begin(), texts.end(), sortsBefore);
+            return texts;
+        }
+        keyed[i] = {*key, first + i};
+    }
+    std::vector<Keyed> moved(n);
+    for (int shift = 0; shift < 64; shift += 8) {
+        std::array<std::size_t, 257> starts{};
+        for (const Keyed& k : keyed)
+            ++starts[((k.key >> shift) & 0xff) + 1];
+        // A byte that all keys share orders nothing.
+        if (std::find(starts.begin(), starts.end(), n) != starts.end())
+            continue;
+        for (std::size_t b = 1; b < starts.size(); ++b)
+            starts[b] += starts[b - 1];
+        for (const Keyed& k : keyed)
+            moved[starts[(k.key >> shift) & 0xff]++] = k;
+        keyed.swap(moved);
+    }
+    for (auto from = keyed.begin(); from != keyed.end();) {
+        const auto to =
+            std::find_if(from, keyed.end(), [&](const Keyed& k) { return k.key != from->key; });
+        if (to - from > 1)
+            std::stable_sort(from, to, [](const Keyed& a, const Keyed& b) {
+                return sortsBefore(*a.text, *b.text);
+            });
+        from = to;
+    }
+    std::vector<ItemText> texts;
+    texts.reserve(n);
+    for (const Keyed& k : keyed)
+        texts.push_back(*k.text);
+    return texts;
 }
 
 } // namespace
@@ -604,6 +654,53 @@ int ListStore::insertSorted(ItemText text) {
             low = mid + 1;
     }
     return insertAt(static_cast<std::size_t>(run - m_runs.begin()), low, text);
+}
+
+// The runs before the first place any text goes to stay as they are (shared with snapshots);
+// the rest are made anew from the merge, with their flags.
+std::vector<int> ListStore::insertSorted(const ItemText* first, const ItemText* last) {
+    std::vector<ItemText> incoming = sortedStably(first, last);
+    std::vector<int> rows;
+    if (incoming.empty())
+        return rows;
+    rows.reserve(incoming.size());
+    const auto from = std::partition_point(
+        m_runs.begin(), m_runs.end(), [&](const std::shared_ptr<const Run>& r) {
+            return !sortsBefore(incoming.front(), r->text(r->size() - 1));
+        });
+    // Held until the merge is copied: the texts are read from them in place.
+    std::vector<std::shared_ptr<const Run>> tail(std::make_move_iterator(from),
+                                                 std::make_move_iterator(m_runs.end()));
+    m_runs.erase(from, m_runs.end());
+    forgetLastRead();
+    int base = m_count;
+    for (const auto& run : tail)
+        base -= run->size();
+    std::vector<ItemText> merged;
+    merged.reserve(static_cast<std::size_t>(m_count - base) + incoming.size());
+    std::vector<int> selectedRows;
+    auto next = incoming.cbegin();
+    for (const auto& run : tail) {
+        for (int i = 0; i < run->size(); ++i) {
+            const ItemText text = run->text(i);
+            for (; next != incoming.cend() && sortsBefore(*next, text); ++next) {
+                rows.push_back(base + static_cast<int>(merged.size()));
+                merged.push_back(*next);
+            }
+            if (run->selected[static_cast<std::size_t>(i)] != 0)
+                selectedRows.push_back(base + static_cast<int>(merged.size()));
+            merged.push_back(text);
+        }
+    }
+    for (; next != incoming.cend(); ++next) {
+        rows.push_back(base + static_cast<int>(merged.size()));
+        merged.push_back(*next);
+    }
+    m_count = base;
+    append(merged.data(), merged.data() + merged.size());
+    for (const int row : selectedRows)
+        setSelected(row, true);
+    return rows;
 }
 
 void ListStore::remove(const QList<qint16>& rows) {

@@ -100,6 +100,10 @@ public:
     void append(const ItemText* first, const ItemText* last);
     // After every item that does not sort after text, so equal items keep the order of adds.
     int insertSorted(ItemText text);
+    // The texts placed as insertSorted() of each in turn would place them, in one merge: the
+    // batch sorted stably, then merged once with the items there. Answers the rows they went
+    // to, ascending; inserting at those rows in that order gives the same list.
+    std::vector<int> insertSorted(const ItemText* first, const ItemText* last);
     // ascendingRows: distinct, valid, in ascending order.
     void remove(const QList<qint16>& ascendingRows);
     void clear();

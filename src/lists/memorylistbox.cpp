@@ -143,7 +143,7 @@ void MemoryListBox::addItemTexts(const ItemText* first, const ItemText* last) {
         return;
     }
     // A sorted list appends the items that come in order after its last one (a saved sorted
-    // list), where each would go anyway, and places the rest one by one.
+    // list), where each would go anyway, and merges the rest in at once.
     const ItemText* appended = last;
     if (m_settings.sorted && first != last) {
         appended = first;
@@ -158,8 +158,15 @@ void MemoryListBox::addItemTexts(const ItemText* first, const ItemText* last) {
     m_store.append(first, appended);
     if (m_listener && appended != first)
         m_listener->rowsInserted(row, static_cast<int>(appended - first));
-    for (; appended != last; ++appended)
-        addItemText(*appended);
+    if (appended == last)
+        return;
+    // As the adds one by one would: each row, ascending, shifts the current item at or after it.
+    for (const int at : m_store.insertSorted(appended, last)) {
+        if (m_current >= at)
+            ++m_current;
+        if (m_listener)
+            m_listener->rowInserted(at);
+    }
 }
 
 void MemoryListBox::RemoveItem(Index i) {

@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <QList>
 #include <QString>
+#include <QStringMatcher>
 #include <QVarLengthArray>
 
 namespace quorvane {
@@ -53,6 +55,30 @@ inline int compareIgnoringCase(ItemText a, ItemText b) {
     }
     return a.visit(
         [&](auto x) { return b.visit([&](auto y) { return x.compare(y, Qt::CaseInsensitive); }); });
+}
+
+// The first four characters of text folded, 16 bits each from the most significant on, 0
+// past its end: where two keys differ, they order their texts as compareIgnoringCase does
+// (equal keys say nothing). Nothing for a text with a surrogate among those four, which Qt
+// folds as a pair.
+inline std::optional<quint64> foldedPrefixKey(ItemText text) {
+    const auto& fold = detail::latin1Folds();
+    quint64 key = 0;
+    const qsizetype n = std::min<qsizetype>(text.size(), 4);
+    for (qsizetype i = 0; i < 4; ++i) {
+        char16_t folded = 0;
+        if (i < n) {
+            const char16_t c = text.at(i);
+            if (c < 0x100)
+                folded = fold[c];
+            else if (QChar::isSurrogate(c))
+                return std::nullopt;
+            else
+                folded = QChar(c).toCaseFolded().unicode();
+        }
+        key = key << 16 | folded;
+    }
+    return key;
 }
 
 inline bool equalIgnoringCase(ItemText a, ItemText b) {
@@ -111,6 +137,9 @@ inline bool containsIgnoringCase(const QString& text, QStringView part) {
 }
 
 inline bool containsIgnoringCase(ItemText text, QStringView part) {
+    // Every text holds the empty one; nothing to widen for that.
+    if (part.isEmpty())
+        return true;
     if (text.isWide())
         return containsIgnoringCase(text.utf16(), part);
     QVarLengthArray<char16_t, 512> wide(text.size());
@@ -119,9 +148,22 @@ inline bool containsIgnoringCase(ItemText text, QStringView part) {
     return containsIgnoringCase(QStringView(wide.data(), wide.size()), part);
 }
 
-// Where part first stands in text at or after from, ignoring case; -1 where it does not.
-inline qsizetype indexOfIgnoringCase(QStringView text, QStringView part, qsizetype from) {
-    return text.indexOf(part, from, Qt::CaseInsensitive);
-}
+// Where part stands in a text, ignoring case (folded as QString::indexOf folds): set up once
+// for a part, which must outlive it, and cheaper than indexOf from the first search on.
+class CaseIgnoringFinder {
+public:
+    explicit CaseIgnoringFinder(QStringView part)
+        : m_matcher(part, Qt::CaseInsensitive)
+        , m_part(part) {}
+    QStringView part() const { return m_part; }
+    // The first place at or after from; -1 where there is none.
+    qsizetype indexIn(QStringView text, qsizetype from) const {
+        return m_matcher.indexIn(text, from);
+    }
+
+private:
+    QStringMatcher m_matcher;
+    QStringView m_part;
+};
 
 } // namespace quorvane

@@ -8,6 +8,7 @@ class tst_ReplaceText : public QObject {
 private slots:
     void replaces_data();
     void replaces();
+    void partsOfTheTextItself();
 };
 
 void tst_ReplaceText::replaces_data() {
@@ -49,6 +50,10 @@ void tst_ReplaceText::replaces_data() {
                                         << "bar"
                                         << "bazooka"
                                         << "Foobazooka" << 1;
+    QTest::newRow("shorter replacement between hits") << "xABy-abz"
+                                                      << "ab"
+                                                      << "#"
+                                                      << "x#y-#z" << 2;
     QTest::newRow("whole text") << "Ab"
                                 << "aB"
                                 << ""
@@ -63,10 +68,23 @@ void tst_ReplaceText::replaces() {
     QFETCH(int, yields);
 
     ScriptedYield yield;
+    const QString before = text; // shares the characters: an edit in place must not reach it
+    const QString original = QString(before.constData(), before.size());
     const QString result = ListTools::ReplaceText(text, find, replacement, yield);
     QCOMPARE(result, expected);
     QCOMPARE(text, expected);
     QCOMPARE(yield.calls, yields);
+    QCOMPARE(before, original);
+}
+
+// What to find, or what to put in its place, may be a part of the text itself.
+void tst_ReplaceText::partsOfTheTextItself() {
+    QString text = "abXab";
+    ScriptedYield yield;
+    QCOMPARE(ListTools::ReplaceText(text, QStringView(text).first(2), u"", yield), QString("X"));
+    text = "abXab";
+    QCOMPARE(ListTools::ReplaceText(text, u"X", QStringView(text).first(1), yield),
+             QString("abaab"));
 }
 
 } // namespace quorvane::test

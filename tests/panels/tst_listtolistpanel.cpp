@@ -1,4 +1,3 @@
-#include "listitemmodel.h"
 #include "listtolistpanel.h"
 #include "panelfixture.h"
 

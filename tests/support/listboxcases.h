@@ -102,6 +102,68 @@ private slots:
         verifyShown(again);
     }
 
+    // A batch into a sorted list against the same texts added one by one: the same order
+    // (texts equal ignoring case after those already there, in the order they came), current
+    // item and selection flags, across runs and with texts that 8 bits do not hold.
+    void sortedBatchMatchesAddsOneByOne_data() {
+        QTest::addColumn<int>("there");
+        QTest::addColumn<int>("incoming");
+        QTest::addColumn<QString>("alphabet");
+        QTest::addColumn<int>("longest");
+        QTest::newRow("into an empty list") << 0 << 300 << "aAbBcC" << 4;
+        QTest::newRow("few distinct texts, many equal") << 40 << 200 << "aAb" << 4;
+        QTest::newRow("long texts sharing their first characters") << 300 << 500 << "aAb" << 9;
+        QTest::newRow("across several runs") << 2500 << 3000 << "abcdefgABCDEFG" << 6;
+        QTest::newRow("wide texts among narrow ones")
+            << 700 << 900 << u"aA\u0101\u0100\u00B5\u039C"_s << 5;
+        QTest::newRow("surrogates among the texts") << 100 << 300 << u"aB\U0001F600"_s << 5;
+        QTest::newRow("one into a long list") << 2100 << 1 << "abcABC" << 4;
+    }
+    void sortedBatchMatchesAddsOneByOne() {
+        QFETCH(int, there);
+        QFETCH(int, incoming);
+        QFETCH(QString, alphabet);
+        QFETCH(int, longest);
+        quint32 state = 12345;
+        const auto text = [&] {
+            QString t;
+            for (int k = 0, n = 1 + int((state >> 7) % quint32(longest)); k < n; ++k) {
+                state = state * 1103515245u + 12345u;
+                t += alphabet[int((state >> 16) % quint32(alphabet.size()))];
+            }
+            return t;
+        };
+        QStringList first;
+        QStringList batch;
+        for (int k = 0; k < there; ++k)
+            first << text();
+        for (int k = 0; k < incoming; ++k)
+            batch << text();
+        ListBox::Settings settings = sorted();
+        settings.multiSelect = ListBox::MultiSelectMode::Extended;
+        MemoryForm form("f");
+        ListBox& oneByOne = filled(form, first, settings);
+        ListBox& together = make(form, QStringLiteral("List2"), settings);
+        for (const QString& item : first)
+            together.AddItem(item);
+        for (ListBox* list : {&oneByOne, &together}) {
+            for (int row = 0; row < there; row += 7)
+                list->setSelected(static_cast<ListBox::Index>(row), true);
+            list->setListIndex(static_cast<ListBox::Index>(there / 2 - (there == 0)));
+        }
+        for (const QString& item : batch)
+            oneByOne.AddItem(item);
+        const QList<ItemText> texts(batch.begin(), batch.end());
+        together.addItemTexts(texts.constData(), texts.constData() + texts.size());
+        QCOMPARE(itemsOf(together), itemsOf(oneByOne));
+        QCOMPARE(together.ListIndex(), oneByOne.ListIndex());
+        for (int row = 0; row < oneByOne.ListCount(); ++row) {
+            const auto at = static_cast<ListBox::Index>(row);
+            QCOMPARE(together.Selected(at), oneByOne.Selected(at));
+        }
+        verifyShown(together);
+    }
+
     void sortedAddsBetweenReadsMoveTheCurrentItem() {
         MemoryForm form("f");
         ListBox& list = filled(form, {"b", "d"}, sorted());
@@ -192,6 +254,18 @@ private slots:
         QTest::newRow("empty text finds empty item") << QStringList{"a", ""} << -1 << "" << 1;
         QTest::newRow("longer text is no match") << tc << 0 << "tests" << -1;
         QTest::newRow("non-ASCII case") << QStringList{"Ärger"} << 0 << "äRGER" << 0;
+        // Texts of several words of four characters, in either width, meet where they fold
+        // alike (the micro sign folds to small mu, the Kelvin sign to k).
+        QTest::newRow("long ASCII text")
+            << QStringList{"x", "Hello World!"} << 0 << "hELLO wORLD!" << 1;
+        QTest::newRow("long text differing late")
+            << QStringList{"Hello World!"} << 0 << "Hello World?" << -1;
+        QTest::newRow("8-bit item, UTF-16 text")
+            << QStringList{u"\u00B5meter of it"_s} << 0 << u"\u03BCMETER OF IT"_s << 0;
+        QTest::newRow("UTF-16 item, ASCII text")
+            << QStringList{u"\u212Aelvin scale"_s} << 0 << "KELVIN SCALE" << 0;
+        QTest::newRow("UTF-16 item with ASCII words")
+            << QStringList{u"\u0100bcdefgh"_s} << 0 << u"\u0101BCDEFGH"_s << 0;
         QTest::newRow("start past end") << tc << 7 << "clear" << 1;
     }
     void findStringExact() {

@@ -11,6 +11,7 @@
 #include <QMap>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QScrollBar>
 
 namespace quorvane::test {
@@ -21,18 +22,28 @@ const QStringList numbers{"01", "02", "03", "04", "05", "06", "07", "08", "09", 
 const QStringList dragItems{"drag n drop", "drag n drop 2", "drag n drop 3"};
 const QStringList startItems{"test", "test2", "test3"};
 
-// Qt's own DoEvents, with a look at the window after each call.
-class WatchedEventLoop final : public Yield {
+// Qt's DoEvents on a clock that moves on a millisecond a call: the loop turns every
+// QtYield::SliceNs / 1 ms calls, as on a machine that adds a line a millisecond.
+class SlicedEventLoop final : public Yield {
 public:
+    int calls = 0;
+    std::function<void(int call)> beforeEachCall;
     std::function<void()> afterEachCall;
     void DoEvents() override {
+        ++calls;
+        if (beforeEachCall)
+            beforeEachCall(calls);
+        m_now += 1'000'000;
         m_events.DoEvents();
         if (afterEachCall)
             afterEachCall();
     }
 
 private:
-    QtYield m_events;
+    qint64 m_now = 0;
+    QtYield m_events{[this] {
+        return m_now;
+    }};
 };
 
 } // namespace
@@ -351,10 +362,50 @@ private slots:
         QCOMPARE(shownItemsOf(f.list("List2")), startItems);
     }
 
+    // Through Qt's event loop by time slice: a click on "Clear" that arrives in the middle of
+    // the load is handled within a slice (well within a frame of 16 ms), empties the list, and
+    // the load goes on adding the rest.
+    void clearArrivingDuringASlicedLoad() {
+        SlicedEventLoop events;
+        WindowFixture f(WindowOptions{.yield = &events});
+        QVERIFY(f.show());
+        QStringList lines;
+        for (int k = 0; k < 200; ++k)
+            lines << QString("item %1").arg(k);
+        const QString path = f.dir.filePath("long.lst");
+        writeBytes(path, lines.join("\r\n").toLatin1());
+        f.window.textBox("Text2").setText(path);
+        constexpr int arrivesAt = 50;
+        int clearedAt = -1;
+        QPushButton& clear = f.window.button("Command8");
+        events.beforeEachCall = [&](int call) {
+            if (call == arrivesAt) {
+                const QPoint at = clear.rect().center();
+                for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+                    const Qt::MouseButtons held =
+                        type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton;
+                    QCoreApplication::postEvent(
+                        &clear, new QMouseEvent(type, at, clear.mapToGlobal(at), Qt::LeftButton,
+                                                held, Qt::NoModifier));
+                }
+            }
+        };
+        QObject::connect(&clear, &QPushButton::clicked, &clear, [&] { clearedAt = events.calls; });
+        f.press("Command10");
+
+        QCOMPARE(events.calls, 200);
+        QVERIFY(clearedAt >= arrivesAt);
+        QVERIFY2(clearedAt - arrivesAt <= QtYield::SliceNs / 1'000'000 + 1,
+                 qPrintable(QString("cleared %1 ms after the click").arg(clearedAt - arrivesAt)));
+        // The load yields after reading a field and before adding it: the field read before
+        // the call that ran the clear, and every later one, are in the list.
+        QCOMPARE(itemsOf(f.list("List2")), lines.mid(clearedAt - 1));
+    }
+
     // Through Qt's own event loop: a click waiting in the queue when the load starts is
-    // handled at the load's first yield, long before the load ends.
+    // handled once the load's first slice has passed, long before the load ends.
     void clickOnAnotherListGetsThroughDuringTheLoad() {
-        WatchedEventLoop events;
+        SlicedEventLoop events;
         WindowFixture f(WindowOptions{.yield = &events});
         QVERIFY(f.show());
         QStringList lines;
@@ -381,7 +432,7 @@ private slots:
         f.press("Command10");
 
         QCOMPARE(f.list("List2").ListCount(), int(startItems.size()) + 200);
-        QCOMPARE(loadedAtClick, 0);
+        QCOMPARE(loadedAtClick, int(QtYield::SliceNs / 1'000'000) - 1);
         // The click ran its handler too: the pair's other half is current.
         QCOMPARE(f.list("List3").ListIndex(), 1);
         QCOMPARE(f.list("List4").ListIndex(), 1);

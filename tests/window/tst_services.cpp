@@ -2,6 +2,7 @@
 #include "listview.h"
 #include "qtfiledialog.h"
 #include "qtmessagebox.h"
+#include "qtyield.h"
 #include "scriptedfiledialog.h"
 
 #include <QAbstractButton>
@@ -139,6 +140,43 @@ private slots:
         QCOMPARE(int(QtMessageBox::answerFor(static_cast<QMessageBox::StandardButton>(pressed),
                                              static_cast<MessageBox::Buttons>(buttons))),
                  answer);
+    }
+
+    // The loop turns once a slice has passed since its last turn, whether DoEvents or the
+    // application's own loop took it; the calls between return without delivering what waits.
+    void yieldTurnsTheLoopOncePerSlice() {
+        qint64 now = 1'000'000'000;
+        QtYield yield([&] { return now; });
+        int delivered = 0;
+        QObject receiver;
+        const auto post = [&] {
+            QMetaObject::invokeMethod(
+                &receiver, [&] { ++delivered; }, Qt::QueuedConnection);
+        };
+        post();
+        yield.DoEvents();
+        QCOMPARE(delivered, 0);
+        now += QtYield::SliceNs - 1;
+        yield.DoEvents();
+        QCOMPARE(delivered, 0);
+        now += 1;
+        yield.DoEvents();
+        QCOMPARE(delivered, 1);
+        post();
+        now += QtYield::SliceNs - 1;
+        yield.DoEvents();
+        QCOMPARE(delivered, 1);
+        // A turn of the application's own loop starts the slice again.
+        now += 2;
+        QCoreApplication::processEvents();
+        QCOMPARE(delivered, 2);
+        post();
+        now += QtYield::SliceNs - 1;
+        yield.DoEvents();
+        QCOMPARE(delivered, 2);
+        now += 1;
+        yield.DoEvents();
+        QCOMPARE(delivered, 3);
     }
 
     void keyCodes() {
