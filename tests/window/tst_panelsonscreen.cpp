@@ -46,6 +46,17 @@ private:
     }};
 };
 
+// 200 lines in a list file whose path is typed for "load with custom path".
+QStringList typeLongListPath(WindowFixture& f) {
+    QStringList lines;
+    for (int k = 0; k < 200; ++k)
+        lines << QString("item %1").arg(k);
+    const QString path = f.dir.filePath("long.lst");
+    writeBytes(path, lines.join("\r\n").toLatin1());
+    f.window.textBox("Text2").setText(path);
+    return lines;
+}
+
 } // namespace
 
 // What the Qt window adds to the panels, whose handlers tests/panels runs without a screen: a
@@ -369,12 +380,7 @@ private slots:
         SlicedEventLoop events;
         WindowFixture f(WindowOptions{.yield = &events});
         QVERIFY(f.show());
-        QStringList lines;
-        for (int k = 0; k < 200; ++k)
-            lines << QString("item %1").arg(k);
-        const QString path = f.dir.filePath("long.lst");
-        writeBytes(path, lines.join("\r\n").toLatin1());
-        f.window.textBox("Text2").setText(path);
+        const QStringList lines = typeLongListPath(f);
         constexpr int arrivesAt = 50;
         int clearedAt = -1;
         QPushButton& clear = f.window.button("Command8");
@@ -408,12 +414,7 @@ private slots:
         SlicedEventLoop events;
         WindowFixture f(WindowOptions{.yield = &events});
         QVERIFY(f.show());
-        QStringList lines;
-        for (int k = 0; k < 200; ++k)
-            lines << QString("item %1").arg(k);
-        const QString path = f.dir.filePath("long.lst");
-        writeBytes(path, lines.join("\r\n").toLatin1());
-        f.window.textBox("Text2").setText(path);
+        typeLongListPath(f);
 
         int loadedAtClick = -1;
         events.afterEachCall = [&] {
