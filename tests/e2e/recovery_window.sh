@@ -12,6 +12,11 @@ set -eu
 
 program=${1:?usage: recovery_window.sh PATH_TO_QUORVANE WINDOW_LAYOUT}
 layout=${2:?usage: recovery_window.sh PATH_TO_QUORVANE WINDOW_LAYOUT}
+# In a sanitizer build: libdbus (Qt's link to the desktop) keeps a block to the end, which would
+# turn the exit status of the normal close into LeakSanitizer's; the leak check of our own code
+# is the offscreen tests'.
+ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+export ASAN_OPTIONS
 . "$(dirname "$0")/x11session.sh"
 
 i=0
@@ -39,7 +44,7 @@ save_as before
 
 # The copy follows within a second or so of the last change; give it time to be written.
 copies() { ls "$work/state/Quorvane/"session-*.recovery 2>/dev/null; }
-wait_for 20 copies || fail "no recovery copy was written"
+wait_for 20 copies >/dev/null || fail "no recovery copy was written"
 sleep 3
 kill -9 "$app_pid"
 wait "$app_pid" 2>/dev/null || true
