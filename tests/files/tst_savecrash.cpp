@@ -303,6 +303,16 @@ bool setMode(const QString& path, mode_t mode) {
 
 class tst_SaveCrash : public QObject {
     Q_OBJECT
+public:
+    // Each function kills and restarts hundreds of children over all its rows, which under the
+    // sanitizers on a busy machine takes longer than Qt Test's five minutes a function.
+    static void initMain() {
+        constexpr int needed = 40 * 60 * 1000;
+        bool set = false;
+        const int given = qEnvironmentVariableIntValue("QTEST_FUNCTION_TIMEOUT", &set);
+        if (!set || given < needed)
+            qputenv("QTEST_FUNCTION_TIMEOUT", QByteArray::number(needed));
+    }
 
 private slots:
     void killedSaveLeavesOldOrNewFile_data() {
