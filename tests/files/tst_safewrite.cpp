@@ -6,6 +6,7 @@
 // was, and no temporary file is left.
 
 #include "childprocess.h"
+#include "deepfolder.h"
 #include "filehelpers.h"
 #include "formstate.h"
 #include "listfile.h"
@@ -671,6 +672,62 @@ private slots:
         const RollbackJournal::Recovery again = RollbackJournal::recover();
         QCOMPARE(again.movedAside.size() + again.rolledBack.size() + again.dropped, 0);
         QDir(journals).removeRecursively();
+    }
+
+    // A folder deeper than PATH_MAX, which only a walk folder by folder reaches: a save by
+    // rename and one in place (its journal naming the folder however long its path) go
+    // through in every format; a save in place killed there is rolled back at the next start.
+    void pathLongerThanPathMax_data() {
+        QTest::addColumn<int>("format");
+        QTest::addColumn<bool>("inPlace");
+        QTest::addColumn<QByteArray>("killedAt");
+        for (const auto& [name, format] :
+             {std::pair{"list", Format::List}, std::pair{"pairs", Format::Pairs},
+              std::pair{"form state", Format::FormState}}) {
+            for (const bool inPlace : {false, true})
+                QTest::addRow("%s, %s", name, inPlace ? "in place" : "by rename")
+                    << int(format) << inPlace << QByteArray();
+            QTest::addRow("%s, in place, killed after the write, then a start", name)
+                << int(format) << true << QByteArray("written");
+        }
+    }
+    void pathLongerThanPathMax() {
+        QFETCH(int, format);
+        QFETCH(bool, inPlace);
+        QFETCH(QByteArray, killedAt);
+        const DeepFolder deep(m_dir->path());
+        QVERIFY(deep.isValid());
+        const char* name = Format(format) == Format::FormState ? "frmmain.set" : "list.lst";
+        const QString target = deep.filePath(name);
+        QVERIFY(encoded(target).size() > PATH_MAX);
+        const QByteArray old = QByteArray(80, 'o') + "\r\n";
+        QVERIFY(deep.write(name, old));
+        if (inPlace)
+            QVERIFY(deep.link(name, "second"));
+        const ino_t inode = deep.status(name).st_ino;
+        const QString journals = m_state.filePath("Quorvane");
+        if (killedAt.isEmpty()) {
+            QCOMPARE(save(Format(format), 50, target), QStringList{});
+            QCOMPARE(deep.read(name).size(), 50);
+        } else {
+            runInChild({}, [&] {
+                const StepHook hook([&](const QByteArray& at) {
+                    if (at == killedAt)
+                        ::_exit(0);
+                });
+                save(Format(format), 50, target);
+                return QStringList();
+            });
+            QCOMPARE(entries(journals).size(), 1);
+            const RollbackJournal::Recovery recovery = RollbackJournal::recover();
+            QCOMPARE(recovery.movedAside, QStringList{});
+            QCOMPARE(recovery.rolledBack, QStringList{target});
+            QCOMPARE(deep.read(name), old);
+        }
+        QCOMPARE(deep.status(name).st_ino == inode, inPlace);
+        const QStringList names = inPlace ? QStringList{name, "second"} : QStringList{name};
+        QCOMPARE(deep.entries(), names);
+        QCOMPARE(entries(journals), QStringList{});
     }
 
     // A start while a save in place runs, its file's folder moved meanwhile, so that the
