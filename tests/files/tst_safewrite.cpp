@@ -730,6 +730,30 @@ private slots:
         QCOMPARE(entries(journals), QStringList{});
     }
 
+    // Where the journals' own folder lies deeper than PATH_MAX no journal can be kept: a save
+    // in place writes nothing and says that a name or path is too long, never that something
+    // was not found.
+    void journalFolderLongerThanPathMax() {
+        const DeepFolder deep(m_dir->path());
+        QVERIFY(deep.isValid());
+        const QString target = path("frmmain.set");
+        writeBytes(target, "old\r\n");
+        QVERIFY(::link(encoded(target).constData(), encoded(path("second")).constData()) == 0);
+        qputenv("XDG_STATE_HOME", encoded(deep.path()));
+        SafeWrite file;
+        const bool saved = file.begin(target) && file.commit("new\r\n");
+        const int error = file.error();
+        const QStringList shown = save(Format::FormState, 100, target);
+        qputenv("XDG_STATE_HOME", encoded(m_state.path()));
+        QVERIFY(!saved);
+        QCOMPARE(error, ENAMETOOLONG);
+        QCOMPARE(shown, QStringList{"Error in SaveFormState. Path/File access error (the name or "
+                                    "path is too long), Number=75"});
+        QCOMPARE(readBytes(target), QByteArray("old\r\n"));
+        QCOMPARE(entries(m_dir->path()),
+                 (QStringList{QString(200, u'd'), "frmmain.set", "second"}));
+    }
+
     // A start while a save in place runs, its file's folder moved meanwhile, so that the
     // journal names a file that is not there: the journal is the running save's (locked), and
     // stays; the save ends whole.
