@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QString>
 #include <QStringList>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -29,6 +30,7 @@ public:
             ::close(at);
             at = next;
             path += '/' + folderName();
+            ++m_depth;
         }
         m_fd = at;
         m_path = QFile::decodeName(path);
@@ -45,6 +47,33 @@ public:
     DeepFolder& operator=(const DeepFolder&) = delete;
 
     bool isValid() const { return m_fd >= 0; }
+    // Mounts a small tmpfs below the deepest folder, as x/m, and works in it from then on; for
+    // a child in a mount namespace of its own. The kernel mounts nothing on a folder deeper
+    // than PATH_MAX, so x is moved down there once mounted, to the deepest folder as found
+    // anew in this namespace.
+    bool mountFileSystem() {
+        const QByteArray base = QFile::encodeName(m_base);
+        const int at = ::open(base.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        int deepest = ::dup(at);
+        for (int i = 0; deepest >= 0 && i < m_depth; ++i) {
+            const int next =
+                ::openat(deepest, folderName().constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            ::close(deepest);
+            deepest = next;
+        }
+        const bool mounted =
+            deepest >= 0 && ::mkdirat(at, "x", 0700) == 0 && ::mkdirat(at, "x/m", 0700) == 0 &&
+            ::mount("tmpfs", (base + "/x/m").constData(), "tmpfs", 0, "size=1m") == 0 &&
+            ::renameat(at, "x", deepest, "x") == 0;
+        if (at >= 0)
+            ::close(at);
+        ::close(m_fd);
+        m_fd = mounted ? ::openat(deepest, "x/m", O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1;
+        if (deepest >= 0)
+            ::close(deepest);
+        m_path += QStringLiteral("/x/m");
+        return m_fd >= 0;
+    }
     // The deepest folder's path, longer than PATH_MAX.
     QString path() const { return m_path; }
     QString filePath(const char* name) const { return m_path + u'/' + QLatin1String(name); }
@@ -117,6 +146,7 @@ private:
     QString m_base;
     QString m_path;
     int m_fd = -1;
+    int m_depth = 0; // folders below the base
 };
 
 } // namespace quorvane::test

@@ -223,7 +223,7 @@ private slots:
             if (::unshare(CLONE_NEWNS) != 0 ||
                 ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
                 ::mount("tmpfs", at.constData(), "tmpfs", 0, "size=64k") != 0)
-                return {QStringLiteral("cannot mount")};
+                return {QStringLiteral("cannot mount"), QString::number(errno)};
             writeBytes(target, old);
             QFile filler(QDir(folder).filePath("filler"));
             if (!filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
@@ -728,6 +728,43 @@ private slots:
         const QStringList names = inPlace ? QStringList{name, "second"} : QStringList{name};
         QCOMPARE(deep.entries(), names);
         QCOMPARE(entries(journals), QStringList{});
+    }
+
+    // The same where another file system is mounted on the file's folder, deeper than
+    // PATH_MAX, so that the way up from the folder crosses into another file system. Needs the
+    // right to mount, which root has.
+    void pathLongerThanPathMaxAcrossMount() {
+        DeepFolder deep(m_dir->path());
+        QVERIFY(deep.isValid());
+        const QByteArray old = QByteArray(80, 'o') + "\r\n";
+        const QStringList seen = runInChild({}, [&]() -> QStringList {
+            if (::unshare(CLONE_NEWNS) != 0 ||
+                ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+                !deep.mountFileSystem())
+                return {QStringLiteral("cannot mount")};
+            const QString target = deep.filePath("list.lst");
+            if (encoded(target).size() <= PATH_MAX || !deep.write("list.lst", old) ||
+                !deep.link("list.lst", "second"))
+                return {QStringLiteral("cannot write")};
+            runInChild({}, [&] {
+                const StepHook hook([&](const QByteArray& at) {
+                    if (at == "written")
+                        ::_exit(0);
+                });
+                save(Format::List, 50, target);
+                return QStringList();
+            });
+            const bool rolledBack = RollbackJournal::recover().rolledBack == QStringList{target};
+            QStringList out{rolledBack ? QStringLiteral("rolled back") : QStringLiteral("kept")};
+            out << (deep.read("list.lst") == old ? QStringLiteral("old") : QStringLiteral("?"));
+            save(Format::List, 50, target);
+            out << QString::number(deep.read("list.lst").size());
+            return out + deep.entries();
+        });
+        if (seen == QStringList{"cannot mount"})
+            QSKIP("no right to mount a file system here");
+        QCOMPARE(seen, (QStringList{"rolled back", "old", "50", "list.lst", "second"}));
+        QCOMPARE(entries(m_state.filePath("Quorvane")), QStringList{});
     }
 
     // Where the journals' own folder lies deeper than PATH_MAX no journal can be kept: a save
