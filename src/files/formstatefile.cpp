@@ -22,11 +22,18 @@ Failure withReason(Failure::Number number, const QString& reason) {
                    Failure::describe(number) + QStringLiteral(" (") + reason + QStringLiteral(")"));
 }
 
+// A name or a path the system cannot take (the journal's folder deeper than PATH_MAX).
+Failure nameTooLong() {
+    return withReason(Failure::PathFileAccess, QStringLiteral("the name or path is too long"));
+}
+
 // The file cannot be made or opened: its path is at fault, unless there is no room for it,
 // another save of it runs or it was refused for a reason of its own.
 Failure openFailure(int error, const QString& reason) {
     if (isDiskFull(error))
         return Failure(Failure::DiskFull);
+    if (error == ENAMETOOLONG)
+        return nameTooLong();
     if (error == EBUSY)
         return withReason(Failure::FileAlreadyOpen, reason);
     if (!reason.isEmpty())
@@ -38,6 +45,8 @@ Failure openFailure(int error, const QString& reason) {
 Failure writeFailure(int error, const QString& reason) {
     if (isDiskFull(error))
         return Failure(Failure::DiskFull);
+    if (error == ENAMETOOLONG)
+        return nameTooLong();
     if (error == EACCES || error == EPERM || error == EROFS)
         return withReason(Failure::PermissionDenied, reason);
     return Failure(Failure::DeviceIo);

@@ -1,7 +1,10 @@
 #include "resolvedpath.h"
 
+#include "filelock.h"
+
 #include <cerrno>
 #include <climits>
+#include <dirent.h>
 #include <fcntl.h>
 #include <QList>
 #include <unistd.h>
@@ -37,6 +40,47 @@ bool mayFollow(int folder, const struct stat& link) {
     return !shared || link.st_uid == ::geteuid() || link.st_uid == st.st_uid;
 }
 
+// The name that the folder child has in its parent folder.
+int nameIn(int parent, int child, QByteArray& name) {
+    struct stat self {};
+    struct stat up {};
+    if (::fstat(child, &self) != 0 || ::fstat(parent, &up) != 0)
+        return errno;
+    if (sameFile(self, up))
+        return ENOENT; // the root has no name above it
+    const int listing = ::openat(parent, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR* entries = listing >= 0 ? ::fdopendir(listing) : nullptr;
+    if (entries == nullptr) {
+        const int error = errno;
+        if (listing >= 0)
+            ::close(listing);
+        return error;
+    }
+    // First only the entries whose inode number is the folder's. The entry of a folder
+    // mounted here, or one on a file system whose entries give other numbers than its files
+    // (some overlays), shows only when every entry is looked at.
+    int error = ENOENT;
+    for (bool byNumber = self.st_dev == up.st_dev;; byNumber = false) {
+        ::rewinddir(entries);
+        while (const dirent* entry = ::readdir(entries)) {
+            const QByteArray candidate = entry->d_name;
+            if (candidate == "." || candidate == ".." || (byNumber && entry->d_ino != self.st_ino))
+                continue;
+            struct stat st {};
+            if (::fstatat(parent, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+                sameFile(st, self)) {
+                name = candidate;
+                error = 0;
+                break;
+            }
+        }
+        if (error == 0 || !byNumber)
+            break;
+    }
+    ::closedir(entries);
+    return error;
+}
+
 } // namespace
 
 ResolvedPath::~ResolvedPath() {
@@ -52,15 +96,37 @@ void ResolvedPath::clear() {
     m_status = {};
 }
 
-QByteArray ResolvedPath::folderPath() const {
+int ResolvedPath::folderPath(QByteArray& path) const {
+    path.clear();
     if (m_folder < 0)
-        return {};
-    char buffer[PATH_MAX];
-    const QByteArray link = "/proc/self/fd/" + QByteArray::number(m_folder);
-    const ssize_t length = ::readlink(link.constData(), buffer, sizeof buffer);
-    if (length <= 0 || length == sizeof buffer)
-        return {};
-    return QByteArray(buffer, length);
+        return EBADF;
+    // The kernel names a folder only up to PATH_MAX: deeper, the names below the deepest
+    // folder it can name are found one folder up at a time, as getcwd() does.
+    QByteArray below;
+    int folder = ::fcntl(m_folder, F_DUPFD_CLOEXEC, 0);
+    int error = folder < 0 ? errno : 0;
+    while (error == 0) {
+        char buffer[PATH_MAX];
+        const QByteArray link = "/proc/self/fd/" + QByteArray::number(folder);
+        const ssize_t length = ::readlink(link.constData(), buffer, sizeof buffer);
+        if (length > 0 && length < ssize_t(sizeof buffer)) {
+            path = QByteArray(buffer, length) + below;
+            break;
+        }
+        error = length < 0 ? errno : ENAMETOOLONG;
+        if (error != ENAMETOOLONG)
+            break;
+        const int up = openFolder(folder, "..");
+        QByteArray name;
+        error = up < 0 ? errno : nameIn(up, folder, name);
+        ::close(folder);
+        folder = up;
+        if (error == 0)
+            below.prepend('/' + name);
+    }
+    if (folder >= 0)
+        ::close(folder);
+    return error;
 }
 
 int ResolvedPath::resolve(const QByteArray& path) {

@@ -29,8 +29,10 @@ public:
     bool exists() const { return m_exists; }
     // The last component as it was when met (valid when exists()).
     const struct stat& status() const { return m_status; }
-    // Where the folder lies now, for messages and for finding the file again.
-    QByteArray folderPath() const;
+    // Where the folder lies now, for messages and for finding the file again, however long
+    // its path; 0 or an errno value (the folder no longer reachable, or not readable on the
+    // way up where its path is longer than PATH_MAX).
+    int folderPath(QByteArray& path) const;
 
 private:
     int m_folder = -1;

@@ -334,7 +334,8 @@ int RollbackJournal::keep(const ResolvedPath& file, int fd, QByteArrayView newBy
     header.changed[0] = st.st_ctim.tv_sec;
     header.changed[1] = st.st_ctim.tv_nsec;
     header.mode = st.st_mode;
-    header.folder = file.folderPath();
+    if (const int error = file.folderPath(header.folder); error != 0)
+        return error;
     header.name = file.name();
     header.newSize = newBytes.size();
     header.newPages = pieceHashes(newBytes, header.oldSize);
@@ -343,8 +344,6 @@ int RollbackJournal::keep(const ResolvedPath& file, int fd, QByteArrayView newBy
         ::fgetxattr(fd, capabilityName, capability.data(), size_t(capability.size()));
     header.hasCapability = capabilitySize >= 0;
     header.capability = header.hasCapability ? capability.first(capabilitySize) : QByteArray();
-    if (header.folder.isEmpty())
-        return ENOENT;
     const QByteArray head = encode(header);
 
     // Locked before it has a name, and named only once complete and synced: the recovery at

@@ -6,6 +6,7 @@
 // was, and no temporary file is left.
 
 #include "childprocess.h"
+#include "deepfolder.h"
 #include "filehelpers.h"
 #include "formstate.h"
 #include "listfile.h"
@@ -222,7 +223,7 @@ private slots:
             if (::unshare(CLONE_NEWNS) != 0 ||
                 ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
                 ::mount("tmpfs", at.constData(), "tmpfs", 0, "size=64k") != 0)
-                return {QStringLiteral("cannot mount")};
+                return {QStringLiteral("cannot mount"), QString::number(errno)};
             writeBytes(target, old);
             QFile filler(QDir(folder).filePath("filler"));
             if (!filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
@@ -671,6 +672,123 @@ private slots:
         const RollbackJournal::Recovery again = RollbackJournal::recover();
         QCOMPARE(again.movedAside.size() + again.rolledBack.size() + again.dropped, 0);
         QDir(journals).removeRecursively();
+    }
+
+    // A folder deeper than PATH_MAX, which only a walk folder by folder reaches: a save by
+    // rename and one in place (its journal naming the folder however long its path) go
+    // through in every format; a save in place killed there is rolled back at the next start.
+    void pathLongerThanPathMax_data() {
+        QTest::addColumn<int>("format");
+        QTest::addColumn<bool>("inPlace");
+        QTest::addColumn<QByteArray>("killedAt");
+        for (const auto& [name, format] :
+             {std::pair{"list", Format::List}, std::pair{"pairs", Format::Pairs},
+              std::pair{"form state", Format::FormState}}) {
+            for (const bool inPlace : {false, true})
+                QTest::addRow("%s, %s", name, inPlace ? "in place" : "by rename")
+                    << int(format) << inPlace << QByteArray();
+            QTest::addRow("%s, in place, killed after the write, then a start", name)
+                << int(format) << true << QByteArray("written");
+        }
+    }
+    void pathLongerThanPathMax() {
+        QFETCH(int, format);
+        QFETCH(bool, inPlace);
+        QFETCH(QByteArray, killedAt);
+        const DeepFolder deep(m_dir->path());
+        QVERIFY(deep.isValid());
+        const char* name = Format(format) == Format::FormState ? "frmmain.set" : "list.lst";
+        const QString target = deep.filePath(name);
+        QVERIFY(encoded(target).size() > PATH_MAX);
+        const QByteArray old = QByteArray(80, 'o') + "\r\n";
+        QVERIFY(deep.write(name, old));
+        if (inPlace)
+            QVERIFY(deep.link(name, "second"));
+        const ino_t inode = deep.status(name).st_ino;
+        const QString journals = m_state.filePath("Quorvane");
+        if (killedAt.isEmpty()) {
+            QCOMPARE(save(Format(format), 50, target), QStringList{});
+            QCOMPARE(deep.read(name).size(), 50);
+        } else {
+            runInChild({}, [&] {
+                const StepHook hook([&](const QByteArray& at) {
+                    if (at == killedAt)
+                        ::_exit(0);
+                });
+                save(Format(format), 50, target);
+                return QStringList();
+            });
+            QCOMPARE(entries(journals).size(), 1);
+            const RollbackJournal::Recovery recovery = RollbackJournal::recover();
+            QCOMPARE(recovery.movedAside, QStringList{});
+            QCOMPARE(recovery.rolledBack, QStringList{target});
+            QCOMPARE(deep.read(name), old);
+        }
+        QCOMPARE(deep.status(name).st_ino == inode, inPlace);
+        const QStringList names = inPlace ? QStringList{name, "second"} : QStringList{name};
+        QCOMPARE(deep.entries(), names);
+        QCOMPARE(entries(journals), QStringList{});
+    }
+
+    // The same where another file system is mounted on the file's folder, deeper than
+    // PATH_MAX, so that the way up from the folder crosses into another file system. Needs the
+    // right to mount, which root has.
+    void pathLongerThanPathMaxAcrossMount() {
+        DeepFolder deep(m_dir->path());
+        QVERIFY(deep.isValid());
+        const QByteArray old = QByteArray(80, 'o') + "\r\n";
+        const QStringList seen = runInChild({}, [&]() -> QStringList {
+            if (::unshare(CLONE_NEWNS) != 0 ||
+                ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+                !deep.mountFileSystem())
+                return {QStringLiteral("cannot mount")};
+            const QString target = deep.filePath("list.lst");
+            if (encoded(target).size() <= PATH_MAX || !deep.write("list.lst", old) ||
+                !deep.link("list.lst", "second"))
+                return {QStringLiteral("cannot write")};
+            runInChild({}, [&] {
+                const StepHook hook([&](const QByteArray& at) {
+                    if (at == "written")
+                        ::_exit(0);
+                });
+                save(Format::List, 50, target);
+                return QStringList();
+            });
+            const bool rolledBack = RollbackJournal::recover().rolledBack == QStringList{target};
+            QStringList out{rolledBack ? QStringLiteral("rolled back") : QStringLiteral("kept")};
+            out << (deep.read("list.lst") == old ? QStringLiteral("old") : QStringLiteral("?"));
+            save(Format::List, 50, target);
+            out << QString::number(deep.read("list.lst").size());
+            return out + deep.entries();
+        });
+        if (seen == QStringList{"cannot mount"})
+            QSKIP("no right to mount a file system here");
+        QCOMPARE(seen, (QStringList{"rolled back", "old", "50", "list.lst", "second"}));
+        QCOMPARE(entries(m_state.filePath("Quorvane")), QStringList{});
+    }
+
+    // Where the journals' own folder lies deeper than PATH_MAX no journal can be kept: a save
+    // in place writes nothing and says that a name or path is too long, never that something
+    // was not found.
+    void journalFolderLongerThanPathMax() {
+        const DeepFolder deep(m_dir->path());
+        QVERIFY(deep.isValid());
+        const QString target = path("frmmain.set");
+        writeBytes(target, "old\r\n");
+        QVERIFY(::link(encoded(target).constData(), encoded(path("second")).constData()) == 0);
+        qputenv("XDG_STATE_HOME", encoded(deep.path()));
+        SafeWrite file;
+        const bool saved = file.begin(target) && file.commit("new\r\n");
+        const int error = file.error();
+        const QStringList shown = save(Format::FormState, 100, target);
+        qputenv("XDG_STATE_HOME", encoded(m_state.path()));
+        QVERIFY(!saved);
+        QCOMPARE(error, ENAMETOOLONG);
+        QCOMPARE(shown, QStringList{"Error in SaveFormState. Path/File access error (the name or "
+                                    "path is too long), Number=75"});
+        QCOMPARE(readBytes(target), QByteArray("old\r\n"));
+        QCOMPARE(entries(m_dir->path()),
+                 (QStringList{QString(200, u'd'), "frmmain.set", "second"}));
     }
 
     // A start while a save in place runs, its file's folder moved meanwhile, so that the

@@ -3,6 +3,7 @@
 // byte-order mark as the text it holds, which a save then writes in our own encodings without
 // losing a character; and a file whose path is longer than PATH_MAX like any other.
 
+#include "deepfolder.h"
 #include "fileexists.h"
 #include "filehelpers.h"
 #include "formstatefile.h"
@@ -15,7 +16,6 @@
 
 #include <cerrno>
 #include <climits>
-#include <dirent.h>
 #include <fcntl.h>
 #include <QDir>
 #include <QStringDecoder>
@@ -78,70 +78,6 @@ QByteArray readToEnd(const char* path) {
     ::close(fd);
     return bytes;
 }
-
-// Folders deep enough for a path longer than PATH_MAX, made and removed on descriptors (no
-// call that takes the whole path would do).
-class DeepFolder {
-public:
-    explicit DeepFolder(const QString& base)
-        : m_base(base) {
-        int at = ::open(QFile::encodeName(base).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        const QByteArray name(200, 'd');
-        QByteArray path = QFile::encodeName(base);
-        while (at >= 0 && path.size() <= PATH_MAX + 200) {
-            ::mkdirat(at, name.constData(), 0700);
-            const int next = ::openat(at, name.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-            ::close(at);
-            at = next;
-            path += '/' + name;
-        }
-        m_fd = at;
-        m_path = QFile::decodeName(path);
-    }
-    ~DeepFolder() {
-        if (m_fd >= 0)
-            ::close(m_fd);
-        const int base =
-            ::open(QFile::encodeName(m_base).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        removeTree(base, QByteArray(200, 'd').constData());
-        ::close(base);
-    }
-    DeepFolder(const DeepFolder&) = delete;
-    DeepFolder& operator=(const DeepFolder&) = delete;
-
-    bool isValid() const { return m_fd >= 0; }
-    QString path() const { return m_path; }
-    bool write(const char* name, const QByteArray& bytes) const {
-        const int fd = ::openat(m_fd, name, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-        const bool wrote = fd >= 0 && ::write(fd, bytes.constData(), size_t(bytes.size())) ==
-                                          ssize_t(bytes.size());
-        if (fd >= 0)
-            ::close(fd);
-        return wrote;
-    }
-
-private:
-    static void removeTree(int parent, const char* name) {
-        const int fd = ::openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-        if (DIR* entries = fd >= 0 ? ::fdopendir(fd) : nullptr) {
-            while (const dirent* entry = ::readdir(entries)) {
-                const QByteArray child = entry->d_name;
-                if (child == "." || child == "..")
-                    continue;
-                if (entry->d_type == DT_DIR)
-                    removeTree(fd, child.constData());
-                else
-                    ::unlinkat(fd, child.constData(), 0);
-            }
-            ::closedir(entries);
-        }
-        ::unlinkat(parent, name, AT_REMOVEDIR);
-    }
-
-    QString m_base;
-    QString m_path;
-    int m_fd = -1;
-};
 
 // Text with a field and a pair in every line, characters of one, two, three and four bytes in
 // UTF-8, and a pair of surrogates across the first 64 KiB of a UTF-16 file.
