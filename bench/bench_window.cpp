@@ -610,7 +610,7 @@ Sample loadFormState(int n, LoadFloor kind) {
 Sample loadUnsortedFormState(int n) {
     BenchWindow w;
     w.fillAll(n);
-    click(w.button("Command20"));
+    w.save();
     const QString path = formStateFile(w);
     const QByteArray saved = readAll(path);
     QStringList lines = linesOf(saved);

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 #include <QList>
 #include <QMimeData>
 #include <QString>
@@ -122,6 +123,16 @@ public:
     // a list that keeps a ListStore raises none.
     virtual ListSnapshot snapshot() const;
     virtual void restore(const ListSnapshot& state);
+    // A count that advances with every change of the items or their flags (the current item and
+    // extent are read as they are), so that a list can be seen unchanged without a snapshot. A
+    // list that keeps no ListStore answers nothing: then only snapshots tell.
+    virtual std::optional<quint64> itemChanges() const { return std::nullopt; }
+    // The row of the item added when the one change since the count since was a single add
+    // into a run already there; nothing otherwise, or when the list cannot tell.
+    virtual std::optional<int> addedRowSince(quint64 since) const {
+        Q_UNUSED(since);
+        return std::nullopt;
+    }
 
 signals:
     // The current item became a different item; raised inside the change that did it.

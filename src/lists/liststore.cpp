@@ -567,6 +567,7 @@ void ListStore::setSelected(int row, bool selected) {
     // A flag that stays as it is copies no run a snapshot shares.
     if (m_runs[place.run]->selected[static_cast<std::size_t>(place.offset)] == flag)
         return;
+    ++m_changes;
     writable(place.run).selected[static_cast<std::size_t>(place.offset)] = flag;
 }
 
@@ -608,13 +609,31 @@ ListStore::Run& ListStore::lastWithRoom() {
     return writable(m_runs.size() - 1);
 }
 
+int ListStore::noteAdded(int row, std::size_t runsBefore) {
+    m_addedChange = ++m_changes;
+    m_addedRow = m_runs.size() == runsBefore ? row : -1;
+    return row;
+}
+
+std::optional<int> ListStore::addedRowSince(quint64 since) const {
+    if (m_changes != since + 1 || m_addedChange != m_changes || m_addedRow < 0)
+        return std::nullopt;
+    return m_addedRow;
+}
+
 int ListStore::append(ItemText text) {
+    const std::size_t runs = m_runs.size();
+    return noteAdded(appendOne(text), runs);
+}
+
+int ListStore::appendOne(ItemText text) {
     Run& last = lastWithRoom();
     last.insert(last.size(), text);
     return m_count++;
 }
 
 void ListStore::append(const ItemText* first, const ItemText* last) {
+    ++m_changes;
     while (first != last) {
         Run& run = lastWithRoom();
         // What the run takes, as append() would put them one by one.
@@ -633,16 +652,21 @@ void ListStore::append(const ItemText* first, const ItemText* last) {
 }
 
 int ListStore::insertSorted(ItemText text) {
+    const std::size_t runs = m_runs.size();
+    return noteAdded(placeSorted(text), runs);
+}
+
+int ListStore::placeSorted(ItemText text) {
     // Items that come in order (a sorted file) go after the last one.
     if (m_runs.empty() || !sortsBefore(text, m_runs.back()->text(m_runs.back()->size() - 1)))
-        return append(text);
+        return appendOne(text);
     // The first run whose last item sorts after text holds the place; the lasts are in order.
     const auto run = std::partition_point(m_runs.begin(), m_runs.end(),
                                           [&](const std::shared_ptr<const Run>& r) {
                                               return !sortsBefore(text, r->text(r->size() - 1));
                                           });
     if (run == m_runs.end())
-        return append(text);
+        return appendOne(text);
     const Run& found = **run;
     int low = 0;
     int high = found.size();
@@ -663,6 +687,7 @@ std::vector<int> ListStore::insertSorted(const ItemText* first, const ItemText* 
     std::vector<int> rows;
     if (incoming.empty())
         return rows;
+    ++m_changes;
     rows.reserve(incoming.size());
     const auto from = std::partition_point(
         m_runs.begin(), m_runs.end(), [&](const std::shared_ptr<const Run>& r) {
@@ -705,6 +730,7 @@ std::vector<int> ListStore::insertSorted(const ItemText* first, const ItemText* 
 
 void ListStore::remove(const QList<qint16>& rows) {
     forgetLastRead();
+    ++m_changes;
     qsizetype next = 0;
     int base = 0;
     for (std::size_t r = 0; r < m_runs.size() && next < rows.size(); ++r) {
@@ -730,6 +756,7 @@ void ListStore::remove(const QList<qint16>& rows) {
 
 void ListStore::clear() {
     forgetLastRead();
+    ++m_changes;
     m_runs.clear();
     m_count = 0;
 }
@@ -771,6 +798,7 @@ ListStore::Snapshot ListStore::snapshot() const {
 
 void ListStore::restore(const Snapshot& snapshot) {
     forgetLastRead();
+    ++m_changes;
     m_runs = snapshot.m_runs;
     m_count = snapshot.m_count;
 }

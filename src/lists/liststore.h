@@ -118,6 +118,14 @@ public:
     // Puts back the items and flags of a snapshot; shares its runs until they change.
     void restore(const Snapshot& snapshot);
 
+    // Advances with every change of the items or their flags, so that a count seen earlier
+    // proves the store unchanged since then without reading a run.
+    quint64 changes() const { return m_changes; }
+    // The row of the item added when the one change since the count since was a single add
+    // that went into a run already there (what Snapshot::addedRowSince would find); nothing
+    // otherwise.
+    std::optional<int> addedRowSince(quint64 since) const;
+
 private:
     struct Place {
         std::size_t run;
@@ -130,9 +138,16 @@ private:
     // The last run, or a new one after it where it is full.
     Run& lastWithRoom();
     int insertAt(std::size_t run, int offset, ItemText text);
+    int placeSorted(ItemText text);
+    int appendOne(ItemText text);
+    int noteAdded(int row, std::size_t runsBefore);
 
     std::vector<std::shared_ptr<const Run>> m_runs; // never an empty one
     int m_count = 0;
+    quint64 m_changes = 0;
+    // The row of the last single add, and the count that add made; -1 when it made a run.
+    int m_addedRow = -1;
+    quint64 m_addedChange = 0;
     // Where the last read found its row: the run and the row of its first item.
     mutable std::size_t m_lastRun = 0;
     mutable int m_lastFirst = 0;

@@ -45,6 +45,10 @@ public:
     // Tells the listener as a clear and refill would (all rows anew, current item, selection,
     // extent); raises no Click.
     void restore(const ListSnapshot& state) override;
+    std::optional<quint64> itemChanges() const override { return m_store.changes(); }
+    std::optional<int> addedRowSince(quint64 since) const override {
+        return m_store.addedRowSince(since);
+    }
 
     const ListStore& store() const { return m_store; }
     // All item texts in list order.

@@ -50,13 +50,25 @@ UndoHistory::UndoHistory(std::vector<ListBox*> lists, std::size_t budget)
     : m_lists(std::move(lists))
     , m_budget(budget) {}
 
+UndoHistory::Seen UndoHistory::see(const ListBox& list) {
+    return {list.snapshot(), list.itemChanges(), true};
+}
+
+bool UndoHistory::unchangedSince(const ListBox& list, const Seen& seen) {
+    return seen.taken && seen.changes && list.itemChanges() == seen.changes &&
+           list.ListIndex() == seen.state.current && list.HorizontalExtent() == seen.state.extent;
+}
+
+// What changed between actions (an undo, a restore by code) shows in its count: only those
+// lists are seen anew.
 void UndoHistory::begin() {
     if (m_depth++ > 0)
         return;
-    m_open.clear();
-    m_open.reserve(m_lists.size());
-    for (const ListBox* list : m_lists)
-        m_open.push_back(list->snapshot());
+    m_seen.resize(m_lists.size());
+    for (std::size_t i = 0; i < m_lists.size(); ++i) {
+        if (!unchangedSince(*m_lists[i], m_seen[i]))
+            m_seen[i] = see(*m_lists[i]);
+    }
 }
 
 namespace {
@@ -83,14 +95,23 @@ bool UndoHistory::end() {
     bool contentChanged = false;
     for (std::size_t i = 0; i < m_lists.size(); ++i) {
         ListBox* list = m_lists[i];
-        ListSnapshot& before = m_open[i];
-        ListSnapshot after = list->snapshot();
+        if (unchangedSince(*list, m_seen[i]))
+            continue;
+        Seen now = see(*list);
+        ListSnapshot before = std::move(m_seen[i].state);
+        const std::optional<quint64> changesBefore = m_seen[i].changes;
+        m_seen[i] = now;
+        const ListSnapshot& after = now.state;
         if (after.sharesEverythingWith(before) || after.sameStateAs(before))
             continue;
         if (!contentChanged)
             contentChanged = after.extent != before.extent || !sameTexts(after.items, before.items);
         if (list->MultiSelect() == ListBox::MultiSelectMode::None) {
-            const std::optional<int> row = after.items.addedRowSince(before.items);
+            // The list's own record of a single add spares reading the run it went into.
+            std::optional<int> row =
+                changesBefore ? list->addedRowSince(*changesBefore) : std::nullopt;
+            if (!row)
+                row = after.items.addedRowSince(before.items);
             QString text = row ? list->List(static_cast<ListBox::Index>(*row)) : QString();
             if (row && addItemPutsAt(*list, *row, before.items.count(), text)) {
                 Change::Added added{*row,          std::move(text), before.current,
@@ -101,9 +122,8 @@ bool UndoHistory::end() {
             }
         }
         step.bytes += before.items.bytesNotIn(after.items);
-        step.changes.push_back({list, std::move(before), std::move(after), std::nullopt});
+        step.changes.push_back({list, std::move(before), after, std::nullopt});
     }
-    m_open.clear();
     if (!contentChanged)
         return false;
     add(std::move(step));

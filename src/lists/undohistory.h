@@ -13,11 +13,13 @@ namespace quorvane {
 class ListBox;
 
 // The undo history of a window's lists. An action (one event a panel handles, with whatever runs
-// inside it) is bracketed by begin() and end(): begin() takes a snapshot of every list, which
-// shares the lists' runs, and end() keeps, for each list the action changed, its state before
-// and after. An action that left every list's items and extent as they were makes no step: a
-// click that only moves the current item or the selection is no step, but a step restores the
-// current item and selection of each list it holds.
+// inside it) is bracketed by begin() and end(), and end() keeps, for each list the action
+// changed, its state before and after. The history holds a snapshot of every list as it last
+// saw it (sharing the lists' runs) with the list's count of changes: a list whose count, current
+// item and extent are as they were is unchanged and costs no snapshot and no comparison, so
+// an action pays only for the lists it changed. An action that left every list's items and extent
+// as they were makes no step: a click that only moves the current item or the selection is no step,
+// but a step restores the current item and selection of each list it holds.
 //
 // The history keeps the last KeptSteps steps whatever they cost; older ones stay while the
 // history's own bytes (the runs each step's before-state holds that its after-state does not:
@@ -79,8 +81,17 @@ private:
     static void undo(const Change& change);
     static void redo(const Change& change);
 
+    // A list's state as the history last saw it, with its count of changes then.
+    struct Seen {
+        ListSnapshot state;
+        std::optional<quint64> changes;
+        bool taken = false;
+    };
+    static Seen see(const ListBox& list);
+    static bool unchangedSince(const ListBox& list, const Seen& seen);
+
     std::vector<ListBox*> m_lists;
-    std::vector<ListSnapshot> m_open;
+    std::vector<Seen> m_seen;
     int m_depth = 0;
     // Oldest first; steps before m_next can be undone, the rest redone.
     std::deque<Step> m_steps;

@@ -20,6 +20,8 @@ private slots:
     void hiddenFileLoadsNothing();
     void fullListSkipsTheWholePair_data();
     void fullListSkipsTheWholePair();
+    void loadStopsWhereEitherListFills_data();
+    void loadStopsWhereEitherListFills();
 
 private:
     QString path(const QString& name) const { return QDir(m_dir->path()).filePath(name); }
@@ -184,6 +186,51 @@ void tst_PairedListFile::fullListSkipsTheWholePair() {
     ListTools::LoadTwoLists(list3, list4, path("pairs.txt"));
     QCOMPARE(int((leftFull ? list3 : list4).ListCount()), ListBox::MaxCount);
     QCOMPARE(int((leftFull ? list4 : list3).ListCount()), 0);
+}
+
+// A load of more pairs than the lists have room for takes pairs in file order until either
+// list is full, the two in step, however many pairs came before in the same load.
+void tst_PairedListFile::loadStopsWhereEitherListFills_data() {
+    QTest::addColumn<int>("leftRoom");
+    QTest::addColumn<int>("rightRoom");
+    QTest::newRow("left fills first, after many pairs") << 5000 << 9000;
+    QTest::newRow("right fills first") << 9000 << 7;
+    QTest::newRow("both fill at once") << 4096 << 4096;
+    QTest::newRow("room for every pair") << 12000 << 12000;
+}
+
+void tst_PairedListFile::loadStopsWhereEitherListFills() {
+    QFETCH(int, leftRoom);
+    QFETCH(int, rightRoom);
+    const int pairs = 10000;
+    QByteArray bytes;
+    for (int i = 0; i < pairs; ++i) {
+        // Fields that give no pair take no room.
+        if (i % 1000 == 0)
+            bytes += "no pair here\r\n";
+        bytes += "l" + QByteArray::number(i) + ":r" + QByteArray::number(i) + "\r\n";
+    }
+    writeBytes(path("pairs.txt"), bytes);
+    MemoryListBox list3(QStringLiteral("List3"));
+    MemoryListBox list4(QStringLiteral("List4"));
+    QStringList left;
+    QStringList right;
+    for (int i = 0; i < ListBox::MaxCount - leftRoom; ++i)
+        left << "old" + QString::number(i);
+    for (int i = 0; i < ListBox::MaxCount - rightRoom; ++i)
+        right << "old" + QString::number(i);
+    fill(list3, left);
+    fill(list4, right);
+    const LoadOutcome outcome = ListTools::LoadTwoLists(list3, list4, path("pairs.txt"));
+    const int loaded = std::min({leftRoom, rightRoom, pairs});
+    for (int i = 0; i < loaded; ++i) {
+        left << "l" + QString::number(i);
+        right << "r" + QString::number(i);
+    }
+    QCOMPARE(itemsOf(list3), left);
+    QCOMPARE(itemsOf(list4), right);
+    QCOMPARE(outcome.listFull, loaded < pairs);
+    QCOMPARE(outcome.notLoaded, pairs - loaded);
 }
 
 } // namespace quorvane::test

@@ -276,6 +276,67 @@ private slots:
         QCOMPARE(selectedOf(other), (QList<int>{10, 4500}));
     }
 
+    // Every change advances the count, so an equal count proves an unchanged store; only a
+    // single add into a run already there is told by row, as the snapshots would tell it.
+    void changesCountEveryChange_data() {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<int>("addedRow"); // -1: not told as one add
+        QTest::newRow("sorted add into the last run") << "insert sorted" << 2500;
+        QTest::newRow("append") << "append" << 3000;
+        QTest::newRow("append that starts a run") << "append full" << -1;
+        QTest::newRow("sorted add that splits a run") << "insert sorted early" << -1;
+        QTest::newRow("appends together") << "append batch" << -1;
+        QTest::newRow("sorted adds together") << "insert sorted batch" << -1;
+        QTest::newRow("flag set") << "select" << -1;
+        QTest::newRow("removal") << "remove" << -1;
+        QTest::newRow("clear") << "clear" << -1;
+        QTest::newRow("restore") << "restore" << -1;
+        QTest::newRow("two adds") << "two adds" << -1;
+    }
+    void changesCountEveryChange() {
+        QFETCH(QString, change);
+        QFETCH(int, addedRow);
+        ListStore store;
+        const int n = change == "append full" ? 2 * ListStore::MaxRun : 3000;
+        for (int i = 0; i < n; ++i)
+            store.append(QStringLiteral("item%1").arg(i, 5, 10, QChar(u'0')));
+        const ListStore::Snapshot before = store.snapshot();
+        const quint64 since = store.changes();
+        store.setSelected(5, false); // no change
+        QCOMPARE(store.changes(), since);
+        const QString text = QStringLiteral("item02499x");
+        const ItemText two[] = {ItemText(text), ItemText(text)};
+        if (change == "insert sorted")
+            QCOMPARE(store.insertSorted(text), 2500);
+        else if (change == "insert sorted early")
+            store.insertSorted(QStringLiteral("item00010x"));
+        else if (change.startsWith("append") && change != "append batch")
+            store.append(text);
+        else if (change == "append batch")
+            store.append(two, two + 1);
+        else if (change == "insert sorted batch")
+            store.insertSorted(two, two + 1);
+        else if (change == "select")
+            store.setSelected(5, true);
+        else if (change == "remove")
+            store.remove({7});
+        else if (change == "clear")
+            store.clear();
+        else if (change == "restore")
+            store.restore(before);
+        else if (change == "two adds") {
+            store.insertSorted(text);
+            store.insertSorted(text);
+        }
+        QVERIFY(store.changes() != since);
+        const std::optional<int> told = store.addedRowSince(since);
+        QCOMPARE(told.value_or(-1), addedRow);
+        if (told)
+            QCOMPARE(store.snapshot().addedRowSince(before), told);
+        // An earlier count tells nothing of the later changes.
+        QVERIFY(!store.addedRowSince(since - 1));
+    }
+
     // A sorted add into a run that a snapshot shares (the run is copied with the item in it)
     // reads back as the same add into a run held alone, texts, flags and widths alike, and the
     // snapshot keeps what it held.

@@ -83,6 +83,10 @@ public:
     int HorizontalExtent() const override { return m_list.HorizontalExtent(); }
     ListSnapshot snapshot() const override { return m_list.snapshot(); }
     void restore(const ListSnapshot& state) override { m_list.restore(state); }
+    std::optional<quint64> itemChanges() const override { return m_list.itemChanges(); }
+    std::optional<int> addedRowSince(quint64 since) const override {
+        return m_list.addedRowSince(since);
+    }
 
     // All item texts in list order.
     QStringList items() const { return m_list.items(); }
