@@ -181,6 +181,53 @@ private slots:
         QVERIFY(history.undo() != nullptr);
         QCOMPARE(list.items(), QStringList{"a"});
     }
+
+    // A list the history saw unchanged is not read again; what changed between actions (code
+    // outside any action, or an undo) is what the next step starts from, in every part of the
+    // state.
+    void changesBetweenActionsAreTheNextStepsStart_data() {
+        QTest::addColumn<QString>("between");
+        QTest::newRow("items") << "items";
+        QTest::newRow("current item") << "current";
+        QTest::newRow("extent") << "extent";
+        QTest::newRow("undo") << "undo";
+    }
+    void changesBetweenActionsAreTheNextStepsStart() {
+        QFETCH(QString, between);
+        MemoryListBox left("List3");
+        MemoryListBox right("List4");
+        left.AddItem("a");
+        UndoHistory history({&left, &right});
+        history.begin();
+        right.AddItem("1");
+        QVERIFY(history.end());
+        if (between == "items")
+            left.AddItem("b");
+        else if (between == "current")
+            left.setListIndex(0);
+        else if (between == "extent")
+            left.SetHorizontalExtent(300);
+        else
+            QVERIFY(history.undo() != nullptr);
+        const ListSnapshot leftBefore = left.snapshot();
+        const ListSnapshot rightBefore = right.snapshot();
+        history.begin();
+        left.AddItem("c");
+        right.AddItem("2");
+        QVERIFY(history.end());
+        QVERIFY(history.undo() != nullptr);
+        QVERIFY(left.snapshot().sameStateAs(leftBefore));
+        QVERIFY(right.snapshot().sameStateAs(rightBefore));
+        // A step that left a list alone does not touch it on undo.
+        history.begin();
+        right.AddItem("3");
+        QVERIFY(history.end());
+        left.AddItem("d");
+        const ListSnapshot leftNow = left.snapshot();
+        QVERIFY(history.undo() != nullptr);
+        QVERIFY(left.snapshot().sameStateAs(leftNow));
+        QVERIFY(right.snapshot().sameStateAs(rightBefore));
+    }
 };
 
 } // namespace quorvane::test
