@@ -39,8 +39,18 @@ press Command8 # "Clear"
 type_into Text2 "$work/full.lst"
 press Command10 # "load with custom path"
 type_into Text5 "left unsaved"
-save_as before
-[ "$(items_of "$work/before.set" List2 | wc -l)" -eq 32767 ] || fail "List2 was not filled"
+# The load lets clicks through while it runs, so a save may come before its end: save again
+# until the saved List2 holds every line (a slow sanitizer build on a busy machine needs that).
+filled() {
+    save_as before
+    [ "$(items_of "$work/before.set" List2 | wc -l)" -eq 32767 ]
+}
+tries=0
+until filled; do
+    tries=$((tries + 1))
+    [ "$tries" -lt 30 ] || fail "List2 was not filled"
+    sleep 1
+done
 
 # The copy follows within a second or so of the last change; give it time to be written.
 copies() { ls "$work/state/Quorvane/"session-*.recovery 2>/dev/null; }
