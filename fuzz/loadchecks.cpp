@@ -23,7 +23,9 @@
 #include <functional>
 #include <QDir>
 #include <QFile>
+#include <QHashFunctions>
 #include <QTemporaryDir>
+#include <vector>
 
 namespace quorvane::fuzz {
 
@@ -218,6 +220,90 @@ private:
     std::vector<std::function<void()>> m_restore;
 };
 
+// A digest of all that a save writes of a window. Two loads that end in windows of one digest
+// save the same file, which loads back the same: one save and load back answers for both.
+struct StateDigest {
+    std::size_t first = 0;
+    std::size_t second = 0x9e3779b97f4a7c15u;
+
+    void add(QStringView text) {
+        first = qHash(text, first);
+        second = qHash(text, second ^ first);
+    }
+    void add(QLatin1StringView text) {
+        first = qHash(text, first);
+        second = qHash(text, second ^ first);
+    }
+    void add(qint64 number) {
+        first = qHash(number, first);
+        second = qHash(number, second ^ first);
+    }
+    bool isEmpty() const { return first == 0 && second == 0; }
+    friend bool operator==(const StateDigest&, const StateDigest&) = default;
+};
+
+StateDigest digestOf(const Form& window) {
+    StateDigest digest;
+    for (Control* control : window.controls()) {
+        digest.add(static_cast<qint64>(control->kind()));
+        if (auto* box = control->as<TextBox>()) {
+            digest.add(box->Text());
+        } else if (auto* list = control->as<ListBox>()) {
+            digest.add(list->ListCount());
+            digest.add(list->ListIndex());
+            digest.add(list->Text());
+            list->visitTexts(0, static_cast<ListBox::Index>(list->ListCount()),
+                             [&](const ItemText* item, const ItemText* last) {
+                                 for (; item != last; ++item) {
+                                     digest.add(item->size());
+                                     item->visit([&](auto text) { digest.add(text); });
+                                 }
+                             });
+        } else if (auto* box = control->as<CheckBox>()) {
+            digest.add(box->Value());
+        } else if (auto* button = control->as<OptionButton>()) {
+            digest.add(button->Value());
+        } else if (auto* combo = control->as<ComboBox>()) {
+            digest.add(combo->Text());
+            digest.add(combo->ListCount());
+            for (int i = 0; i < combo->ListCount(); ++i)
+                digest.add(combo->List(i));
+        }
+    }
+    return digest;
+}
+
+// The states whose save and load back passed, in a table made once (an input that takes memory
+// and keeps it is run twice by libFuzzer, to look for a leak). Four inputs in five end in a
+// state seen before.
+class CheckedStates {
+public:
+    bool contains(const StateDigest& digest) const { return m_slots[find(digest)] == digest; }
+    void insert(const StateDigest& digest) {
+        if (m_count >= m_slots.size() / 4 * 3) {
+            std::fill(m_slots.begin(), m_slots.end(), StateDigest{0, 0});
+            m_count = 0;
+        }
+        StateDigest& slot = m_slots[find(digest)];
+        if (slot.isEmpty()) {
+            slot = digest;
+            ++m_count;
+        }
+    }
+
+private:
+    std::size_t find(const StateDigest& digest) const {
+        const std::size_t mask = m_slots.size() - 1;
+        std::size_t i = digest.first & mask;
+        while (!m_slots[i].isEmpty() && !(m_slots[i] == digest))
+            i = (i + 1) & mask;
+        return i;
+    }
+
+    std::vector<StateDigest> m_slots = std::vector<StateDigest>(std::size_t{1} << 20, {0, 0});
+    std::size_t m_count = 0;
+};
+
 QString listState(const ListBox& list) {
     const int count = list.ListCount();
     const int index = list.ListIndex();
@@ -329,8 +415,14 @@ QString LoadChecks::pairedListFile(QByteArrayView bytes, const QString& folder) 
 QString LoadChecks::formStateFile(QByteArrayView bytes, const QString& folder) {
     static FuzzForm loaded(true);
     static FuzzForm reloaded(false);
-    loaded.reset();
-    reloaded.reset();
+    // Put back after the input too, so that it frees what it took: libFuzzer runs an input
+    // again and looks for leaks whenever it ends with more blocks taken than freed.
+    struct PutBack {
+        ~PutBack() {
+            loaded.reset();
+            reloaded.reset();
+        }
+    } putBack;
     const QString path = ListTools::formStatePath(loaded.form, folder);
     if (QString failed = writeInput(path, bytes); !failed.isEmpty())
         return failed;
@@ -367,6 +459,10 @@ QString LoadChecks::formStateFile(QByteArrayView bytes, const QString& folder) {
 
     // Whatever the load put into the controls is ordinary state: it saves without a report
     // and loads back the same into a fresh window.
+    static CheckedStates checked;
+    const StateDigest digest = digestOf(loaded.form);
+    if (checked.contains(digest))
+        return {};
     const QString copy = folder + QStringLiteral("/copy");
     if (!QDir().mkpath(copy))
         return QStringLiteral("cannot make ") + copy;
@@ -379,8 +475,10 @@ QString LoadChecks::formStateFile(QByteArrayView bytes, const QString& folder) {
     if (!quiet.asked.isEmpty())
         return QStringLiteral("loading the saved window reports '%1'")
             .arg(quiet.asked.first().text);
-    if (test::sameState(loaded.form, reloaded.form))
+    if (test::sameState(loaded.form, reloaded.form)) {
+        checked.insert(digest);
         return {};
+    }
     const QStringList before = snapshot(loaded.form);
     const QStringList after = snapshot(reloaded.form);
     for (qsizetype i = 0; i < before.size(); ++i) {

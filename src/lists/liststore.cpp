@@ -9,6 +9,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <QVarLengthArray>
 #include <type_traits>
 #include <utility>
 
@@ -778,14 +779,16 @@ void ListStore::visit(int first, int last, const Visitor& visit) const {
     const Place start = locate(first);
     int offset = start.offset;
     int left = last - first;
-    ItemText views[MaxRun];
+    // Sized to the rows asked: a whole run's views, made for a list of three, cost more than
+    // the visit.
+    QVarLengthArray<ItemText, 64> views(std::min(left, MaxRun));
     for (std::size_t r = start.run; left > 0; ++r, offset = 0) {
         const Run& run = *m_runs[r];
         const int end = std::min(run.size(), offset + left);
         left -= end - offset;
         for (int i = offset; i < end; ++i)
             views[i - offset] = run.text(i);
-        visit(views, views + (end - offset));
+        visit(views.data(), views.data() + (end - offset));
     }
 }
 
