@@ -181,13 +181,16 @@ struct FuzzForm {
 private:
     // What puts the control back as it is now.
     static std::function<void()> restorerOf(Control* control) {
+        // Only what changed is put back: a restore tells the panels, whose handlers then run.
         if (auto* box = control->as<TextBox>())
             return [box, text = box->Text()] {
-                box->setText(text);
+                if (box->Text() != text)
+                    box->setText(text);
             };
         if (auto* list = control->as<ListBox>())
             return [list, state = list->snapshot()] {
-                list->restore(state);
+                if (!list->snapshot().sharesEverythingWith(state))
+                    list->restore(state);
             };
         if (auto* box = control->as<CheckBox>())
             return [box, value = box->Value()] {

@@ -23,6 +23,7 @@ const QString endTextLine = QStringLiteral("EndText");
 const QString endListLine = QStringLiteral("EndList");
 // The same, for comparing a line in place.
 constexpr ItemText endListItem(QLatin1StringView("EndList"), true);
+constexpr ItemText separatorItem(QLatin1StringView("|<->|"), true);
 
 // Thrown out of a step when the user answers Abort; ends the routine.
 struct Aborted {};
@@ -204,7 +205,8 @@ public:
     RecordReader(const Form& window, ErrorReport& report, FormStateFile& source)
         : m_controls(window.controls())
         , m_report(report)
-        , m_source(source) {}
+        , m_source(source)
+        , m_control(lastNamed(ItemText())) {}
 
     void run() {
         for (;;) {
@@ -213,13 +215,17 @@ public:
             m_report.run([&] { atEnd = m_source.atEnd(); });
             if (atEnd)
                 return;
-            read(m_kind);
-            read(m_name);
-            if (Control* control = lastNamed(m_name))
-                apply(*control);
-            m_line.clear();
-            while (m_line != separatorLine)
-                read(m_line);
+            // The kind, the name and the lines up to the separator are read in place: most
+            // lines of a window's file are these, and a string for each cost more than the
+            // rest of the load.
+            readView([&](ItemText line) { m_kind = kindOf(line); });
+            readView([&](ItemText line) { m_control = lastNamed(line); });
+            if (m_control != nullptr)
+                apply(*m_control);
+            bool separated = false;
+            while (!separated)
+                readView([&](ItemText line) { separated = line == separatorItem; });
+            m_line = separatorLine;
         }
     }
 
@@ -228,42 +234,70 @@ private:
     void read(QString& into) {
         m_report.run([&] { into = m_source.readLine(); });
     }
+    // The same for a line looked at in place: take sees only lines read.
+    template <class Take> void readView(Take&& take) {
+        m_report.run([&] { take(m_source.readLineView()); });
+    }
     template <class Change> void change(Change&& step) { m_report.run(step); }
 
-    Control* lastNamed(const QString& name) const {
+    Control* lastNamed(ItemText name) const {
         Control* found = nullptr;
         const int count = m_controls.Count();
         for (int i = 0; i < count; ++i) {
-            if (m_controls.at(i)->Name() == name)
+            if (ItemText(m_controls.at(i)->Name()) == name)
                 found = m_controls.at(i);
         }
         return found;
     }
 
+    enum class Kind { Other, TextBox, CheckBox, OptionButton, ListBox, ComboBox };
+    static Kind kindOf(ItemText line) {
+        for (const auto& [name, kind] : kindNames) {
+            if (line == name)
+                return kind;
+        }
+        return Kind::Other;
+    }
+    static constexpr std::pair<ItemText, Kind> kindNames[] = {
+        {ItemText(QLatin1StringView("TextBox"), true), Kind::TextBox},
+        {ItemText(QLatin1StringView("CheckBox"), true), Kind::CheckBox},
+        {ItemText(QLatin1StringView("OptionButton"), true), Kind::OptionButton},
+        {ItemText(QLatin1StringView("ListBox"), true), Kind::ListBox},
+        {ItemText(QLatin1StringView("ComboBox"), true), Kind::ComboBox},
+    };
+
     // A record applies to a control of its own kind only; any other record is passed over.
     void apply(Control& control) {
-        if (m_kind == QLatin1String("TextBox")) {
+        switch (m_kind) {
+        case Kind::TextBox:
             if (auto* box = control.as<TextBox>())
                 text(*box);
-        } else if (m_kind == QLatin1String("CheckBox")) {
+            break;
+        case Kind::CheckBox:
             if (auto* box = control.as<CheckBox>()) {
                 read(m_line);
                 change([&] { box->setValue(m_line); });
             }
-        } else if (m_kind == QLatin1String("OptionButton")) {
+            break;
+        case Kind::OptionButton:
             if (auto* button = control.as<OptionButton>()) {
                 read(m_line);
                 change([&] { button->setValue(m_line); });
             }
-        } else if (m_kind == QLatin1String("ListBox")) {
+            break;
+        case Kind::ListBox:
             if (auto* list = control.as<ListBox>()) {
                 items(*list);
                 read(m_line);
                 change([&] { setListIndexFrom(*list, m_line); });
             }
-        } else if (m_kind == QLatin1String("ComboBox")) {
+            break;
+        case Kind::ComboBox:
             if (auto* combo = control.as<ComboBox>())
                 items(*combo);
+            break;
+        case Kind::Other:
+            break;
         }
     }
 
@@ -389,8 +423,9 @@ private:
     const Controls& m_controls;
     ErrorReport& m_report;
     FormStateFile& m_source;
-    QString m_kind;
-    QString m_name;
+    // As the last kind and name lines read left them (none read: empty lines).
+    Kind m_kind = Kind::Other;
+    Control* m_control;
     QString m_line;
 };
 
