@@ -17,6 +17,7 @@
 #include <QTemporaryDir>
 #include <random>
 #include <thread>
+#include <vector>
 
 namespace quorvane::bench {
 namespace {
@@ -195,7 +196,7 @@ void writeLongLines(const QString& path) {
 // all of them, against the same routine into a list without a window; and clicks on
 // "horizontal scroll bar" during it.
 std::vector<Result> longLines(int, int repeats) {
-    std::vector<double> window, routine, latencies;
+    std::vector<double> window, routine, windowAgain, read, latencies;
     int loads = 0;
     QTemporaryDir dir;
     const QString path = dir.filePath("long.lst");
@@ -235,9 +236,27 @@ std::vector<Result> longLines(int, int repeats) {
                     qFatal("the floor read %d long lines", int(lines.size()));
             });
         };
+        // The bytes alone, read in pieces into one buffer and their line ends counted.
+        const auto bytes = [&] {
+            return timeMs([&] {
+                QFile file(path);
+                if (!file.open(QIODevice::ReadOnly))
+                    qFatal("cannot read %s", qPrintable(path));
+                qsizetype lines = 0;
+                std::vector<char> piece(1 << 20);
+                for (qint64 got = file.read(piece.data(), qint64(piece.size())); got > 0;
+                     got = file.read(piece.data(), qint64(piece.size())))
+                    lines += std::count(piece.data(), piece.data() + got, '\n');
+                if (lines != LongLines)
+                    qFatal("the byte read found %d long lines", int(lines));
+            });
+        };
         const Sample s = measurePair(inWindow, alone);
         window.push_back(s.ours);
         routine.push_back(s.floor);
+        const Sample limit = measurePair(inWindow, bytes);
+        windowAgain.push_back(limit.ours);
+        read.push_back(limit.floor);
     }
     while (loads < repeats || latencies.size() < MinClicks) {
         ++loads;
@@ -245,14 +264,21 @@ std::vector<Result> longLines(int, int repeats) {
         const std::vector<double> answered = clicksDuringLoad(w, path);
         latencies.insert(latencies.end(), answered.begin(), answered.end());
     }
-    std::vector<Result> rows{{QString("typed-path load of %1 lines of %2 characters into the "
-                                      "visible List2")
-                                  .arg(LongLines)
-                                  .arg(LongLineLength),
-                              "the file read with QFile in pieces of 1 MiB, decoded with "
-                              "QString::fromLatin1, split at CR LF and each line kept in a "
-                              "QStringList; no window",
-                              Stats::of(window), Stats::of(routine), Goal::Ratio, 2.0}};
+    std::vector<Result> rows{
+        {QString("typed-path load of %1 lines of %2 characters into the "
+                 "visible List2")
+             .arg(LongLines)
+             .arg(LongLineLength),
+         "the file read with QFile in pieces of 1 MiB, decoded with "
+         "QString::fromLatin1, split at CR LF and each line kept in a "
+         "QStringList; no window",
+         Stats::of(window), Stats::of(routine), Goal::Ratio, 2.0},
+        {QString("(limit) the load of %1 long lines against reading its "
+                 "bytes")
+             .arg(LongLines),
+         "the file read with QFile into one buffer of 1 MiB and its line "
+         "ends counted, nothing decoded, stored or shown: what no load can beat",
+         Stats::of(windowAgain), Stats::of(read), Goal::Diagnostic, 0}};
     for (Result& row : latencyRows(QString("click during the load of %1 long lines").arg(LongLines),
                                    latencies, loads))
         rows.push_back(row);

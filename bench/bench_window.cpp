@@ -59,7 +59,27 @@ Sample pressBoth(BenchWindow& w, FloorWindow& f, const QString& button,
     return measurePair([&] { return w.press(button, shown); }, [&] { return f.press(shown); });
 }
 
-Sample typedPathLoad(int n) {
+// The lines of the file counted at CR LF after one read: all that any load must do.
+std::size_t readAndSplit(const std::string& path) {
+    std::string bytes;
+    if (std::FILE* file = std::fopen(path.c_str(), "rb")) {
+        std::fseek(file, 0, SEEK_END);
+        bytes.resize(static_cast<std::size_t>(std::ftell(file)));
+        std::fseek(file, 0, SEEK_SET);
+        if (std::fread(bytes.data(), 1, bytes.size(), file) != bytes.size())
+            qFatal("std read failed");
+        std::fclose(file);
+    }
+    const std::string_view text(bytes);
+    std::size_t lines = 0;
+    for (std::size_t at = text.find("\r\n"); at != std::string_view::npos;
+         at = text.find("\r\n", at + 2))
+        ++lines;
+    return lines;
+}
+
+// Against the plain program, or (bytesOnly) against reading and splitting the file alone.
+Sample typedPathLoad(int n, bool bytesOnly) {
     const QStringList items = randomTexts(n);
     BenchWindow w;
     FloorWindow f(w);
@@ -71,12 +91,18 @@ Sample typedPathLoad(int n) {
     f.onClick = [&] {
         f.model("List2").setStringList(linesOf(readAll(path)));
     };
-    const Sample s = pressBoth(w, f, "Command10", {{"List2", n}});
+    const std::string stdPath = QFile::encodeName(path).toStdString();
+    const Sample s = bytesOnly ? measurePair(
+                                     [&] {
+                                         return w.press("Command10", {{"List2", n}});
+                                     },
+                                     [&] { return timeMs([&] { (void)readAndSplit(stdPath); }); })
+                               : pressBoth(w, f, "Command10", {{"List2", n}});
     expectCount(w, "List2", n, "typed-path load");
     return s;
 }
 
-Sample dialogLoad(int n) {
+Sample dialogLoad(int n, bool bytesOnly) {
     QStringList lines = randomTexts(n);
     for (QString& line : lines)
         line += mailSuffix;
@@ -93,7 +119,13 @@ Sample dialogLoad(int n) {
             item.replace(mailSuffix, QString(), Qt::CaseInsensitive);
         f.model("List2").setStringList(items);
     };
-    const Sample s = pressBoth(w, f, "Command7", {{"List2", n}});
+    const std::string stdPath = QFile::encodeName(path).toStdString();
+    const Sample s = bytesOnly ? measurePair(
+                                     [&] {
+                                         return w.press("Command7", {{"List2", n}});
+                                     },
+                                     [&] { return timeMs([&] { (void)readAndSplit(stdPath); }); })
+                               : pressBoth(w, f, "Command7", {{"List2", n}});
     expectCount(w, "List2", n, "dialog load");
     if (w.list("List2").List(0).contains('@'))
         qFatal("dialog load kept the suffix");
@@ -531,25 +563,6 @@ enum class LoadFloor {
     Bytes,   // read and split at CR LF, nothing stored or shown: the limit
 };
 
-// The lines of the file counted at CR LF after one read: all that any load must do.
-std::size_t readAndSplit(const std::string& path) {
-    std::string bytes;
-    if (std::FILE* file = std::fopen(path.c_str(), "rb")) {
-        std::fseek(file, 0, SEEK_END);
-        bytes.resize(static_cast<std::size_t>(std::ftell(file)));
-        std::fseek(file, 0, SEEK_SET);
-        if (std::fread(bytes.data(), 1, bytes.size(), file) != bytes.size())
-            qFatal("std read failed");
-        std::fclose(file);
-    }
-    const std::string_view text(bytes);
-    std::size_t lines = 0;
-    for (std::size_t at = text.find("\r\n"); at != std::string_view::npos;
-         at = text.find("\r\n", at + 2))
-        ++lines;
-    return lines;
-}
-
 Sample loadFormState(int n, LoadFloor kind) {
     BenchWindow w;
     FloorWindow f(w);
@@ -683,11 +696,22 @@ const QString loadFloor =
 // window answer while it reads.
 constexpr double LoadGoal = 1.2;
 const Registrar r2({"load with custom path into the visible List2", loadFloor, Goal::Ratio,
-                    LoadGoal, false, typedPathLoad, LoadGoal});
+                    LoadGoal, false, [](int n) { return typedPathLoad(n, false); }, LoadGoal});
+const QString bytesFloor = "the same file read with std::fread and split at CR LF, nothing "
+                           "stored or shown: what no load can beat";
+const Registrar r2bytes({"(limit) load with custom path against reading and splitting its bytes",
+                         bytesFloor, Goal::Diagnostic, 0, false, [](int n) {
+                             return typedPathLoad(n, true);
+                         }});
 const Registrar r3({"load w/ com. dialog with the mail suffix on every line",
                     "as the load above, each line with the suffix replaced ignoring case "
                     "(QString::replace) before the list is shown",
-                    Goal::Ratio, LoadGoal, false, dialogLoad, LoadGoal});
+                    Goal::Ratio, LoadGoal, false, [](int n) { return dialogLoad(n, false); },
+                    LoadGoal});
+const Registrar r3bytes({"(limit) load w/ com. dialog against reading and splitting its bytes",
+                         bytesFloor, Goal::Diagnostic, 0, false, [](int n) {
+                             return dialogLoad(n, true);
+                         }});
 const Registrar
     r4({"n texts typed into Text1 and added to list1 by Enter",
         "the same n texts set into a QLineEdit, each Enter key inserting it at its sorted row "
@@ -758,9 +782,7 @@ const Registrar r9parse({"(diagnostic) LoadFormState against a plain-Qt parse",
                              return loadFormState(n, LoadFloor::Parse);
                          }});
 const Registrar r9bytes({"(limit) LoadFormState against reading and splitting its bytes",
-                         "the same file read with std::fread and split at CR LF, nothing stored "
-                         "or shown: what no load can beat",
-                         Goal::Diagnostic, 0, false, [](int n) {
+                         bytesFloor, Goal::Diagnostic, 0, false, [](int n) {
                              return loadFormState(n, LoadFloor::Bytes);
                          }});
 const Registrar r9unsorted({"LoadFormState of a file with list1 in random order",
