@@ -163,7 +163,8 @@ Sample memoryAgainstText(int n) {
     return {runProbe("memory-ours", n), rawTextBytes(n)};
 }
 
-const CheckRegistrar c1({"start", start});
+// Named as its row begins, for --only.
+const CheckRegistrar c1({"start of the program to its greeting painted", start});
 const Registrar r10({"peak memory growth with all ten lists full against their texts",
                      "the raw UTF-16 bytes of the texts of the ten lists (2 bytes a character)",
                      Goal::Ratio, RatioGoal, true, memoryAgainstText});
