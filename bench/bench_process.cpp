@@ -12,6 +12,7 @@
 #include <QProcess>
 #include <QStringListModel>
 #include <QTemporaryDir>
+#include <sched.h>
 
 namespace quorvane::bench {
 namespace {
@@ -115,7 +116,37 @@ double startOf(const QString& program, const QStringList& arguments, const QStri
     return static_cast<double>(painted - before) / 1e6;
 }
 
+// The bench's thread, and so every process it starts, on the one CPU it is on, for the
+// lifetime of the object. On a machine shared with other work (a virtual one above all) the
+// CPUs differ in speed from moment to moment: starts placed on different ones moved this row
+// by a fifth either way from one run to the next, more than the difference it measures.
+class OnOneCpu {
+public:
+    OnOneCpu() {
+        CPU_ZERO(&m_before);
+        const int cpu = sched_getcpu();
+        if (cpu < 0 || sched_getaffinity(0, sizeof m_before, &m_before) != 0)
+            return;
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        CPU_SET(cpu, &one);
+        m_pinned = sched_setaffinity(0, sizeof one, &one) == 0;
+    }
+    ~OnOneCpu() {
+        if (m_pinned)
+            (void)sched_setaffinity(0, sizeof m_before, &m_before);
+    }
+    OnOneCpu(const OnOneCpu&) = delete;
+    OnOneCpu& operator=(const OnOneCpu&) = delete;
+
+private:
+    cpu_set_t m_before;
+    bool m_pinned = false;
+};
+
 std::vector<Result> start(int, int repeats) {
+    // The program and its floor alike, each start on the same CPU.
+    const OnOneCpu oneCpu;
     QTemporaryDir scratch;
     const QString controls = scratch.filePath("controls.tsv");
     writeControls(controls);
@@ -163,7 +194,8 @@ Sample memoryAgainstText(int n) {
     return {runProbe("memory-ours", n), rawTextBytes(n)};
 }
 
-const CheckRegistrar c1({"start", start});
+// Named as its row begins, for --only.
+const CheckRegistrar c1({"start of the program to its greeting painted", start});
 const Registrar r10({"peak memory growth with all ten lists full against their texts",
                      "the raw UTF-16 bytes of the texts of the ten lists (2 bytes a character)",
                      Goal::Ratio, RatioGoal, true, memoryAgainstText});

@@ -23,8 +23,7 @@ private:
 };
 
 BackgroundWriter::BackgroundWriter(MessageBox& messages)
-    : m_messages(messages)
-    , m_thread([this] { work(); }) {}
+    : m_messages(messages) {}
 
 BackgroundWriter::~BackgroundWriter() {
     finish();
@@ -33,13 +32,16 @@ BackgroundWriter::~BackgroundWriter() {
         m_stopping = true;
     }
     m_changed.notify_all();
-    m_thread.join();
+    if (m_thread.joinable())
+        m_thread.join();
 }
 
 void BackgroundWriter::run(Job job) {
     {
         const std::lock_guard lock(m_mutex);
         m_waiting.push_back(std::move(job));
+        if (!m_thread.joinable())
+            m_thread = std::thread([this] { work(); });
     }
     m_changed.notify_all();
 }

@@ -61,7 +61,9 @@ private:
         std::optional<MessageBox::Answer> answer;
     };
     Question* m_question = nullptr; // asked by the running job, not yet taken
-    std::thread m_thread;           // last: started once the rest is there
+    // Started with the first job (under m_mutex), not with the window: a thread made at start
+    // costs the start its time before the greeting, and most sessions save nothing early.
+    std::thread m_thread;
 };
 
 } // namespace quorvane

@@ -75,10 +75,13 @@ frmmain::frmmain(const Services& services, QWidget* parent)
     // Whole-pixel advances, as the layout's captions were fitted with.
     font.setHintingPreference(QFont::PreferFullHinting);
     setFont(font);
-    setFixedSize(toPixels(WindowDesign::clientWidth), toPixels(WindowDesign::clientHeight));
+    // Asked of the screen once: each question costs more than the control it places.
+    const float twipsPerPixel = TwipsPerPixelX();
+    setFixedSize(toPixels(WindowDesign::clientWidth, twipsPerPixel),
+                 toPixels(WindowDesign::clientHeight, twipsPerPixel));
 
     for (const ControlDesign& design : WindowDesign::controls())
-        create(design);
+        create(design, twipsPerPixel);
     keepToolTipsToTheirOwners();
     setTabOrderOfPanels();
     setUpKeyboard(*this);
@@ -139,10 +142,14 @@ float frmmain::TextWidth(const QString& text) const {
 }
 
 int frmmain::toPixels(int twips) const {
-    return static_cast<int>(std::lround(static_cast<float>(twips) / TwipsPerPixelX()));
+    return toPixels(twips, TwipsPerPixelX());
 }
 
-void frmmain::create(const ControlDesign& design) {
+int frmmain::toPixels(int twips, float twipsPerPixel) {
+    return static_cast<int>(std::lround(static_cast<float>(twips) / twipsPerPixel));
+}
+
+void frmmain::create(const ControlDesign& design, float twipsPerPixel) {
     using Kind = ControlDesign::Kind;
     QWidget* container = design.container.isEmpty() ? this : m_widgets.value(design.container);
     Q_ASSERT(container != nullptr);
@@ -157,7 +164,12 @@ void frmmain::create(const ControlDesign& design) {
         break;
     case Kind::CommandButton: {
         auto* button = new QPushButton(design.caption, container);
-        button->setAccessibleName(design.caption);
+        // A screen reader says the caption. Qt's own name of a button is its caption without
+        // the '&' of a mnemonic, the same text wherever there is none (no caption here changes):
+        // a name of its own costs an accessibility event and interface for every button at
+        // start, before the greeting.
+        if (design.caption.contains(u'&'))
+            button->setAccessibleName(design.caption);
         control = std::make_unique<QtCommandButton>(design.name, button);
         widget = button;
         break;
@@ -202,6 +214,8 @@ void frmmain::create(const ControlDesign& design) {
                               : drop       ? QAbstractItemView::DropOnly
                                            : QAbstractItemView::NoDragDrop);
         auto box = std::make_unique<QtListBox>(design.name, design.list, this, list);
+        // Shown as the window shows (setVisible), after the greeting.
+        box->holdChangesUntilShown();
         for (const QString& item : design.items)
             box->AddItem(item);
         control = std::move(box);
@@ -212,8 +226,9 @@ void frmmain::create(const ControlDesign& design) {
     if (!control)
         control = std::make_unique<PlainControl>(design.name);
     widget->setObjectName(design.name);
-    widget->setGeometry(toPixels(design.left), toPixels(design.top), toPixels(design.width),
-                        toPixels(design.height));
+    widget->setGeometry(toPixels(design.left, twipsPerPixel), toPixels(design.top, twipsPerPixel),
+                        toPixels(design.width, twipsPerPixel),
+                        toPixels(design.height, twipsPerPixel));
     if (!design.toolTip.isEmpty())
         widget->setToolTip(design.toolTip);
     if (!design.accessibleName.isEmpty())

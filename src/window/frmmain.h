@@ -91,7 +91,9 @@ protected:
 
 private:
     void Load();
-    void create(const ControlDesign& design);
+    // Lengths given in twips, twipsPerPixel to a pixel (the screen's, asked once for the lot).
+    void create(const ControlDesign& design, float twipsPerPixel);
+    static int toPixels(int twips, float twipsPerPixel);
     void keepToolTipsToTheirOwners();
     void setTabOrderOfPanels();
     std::vector<ListBox*> lists() const;

@@ -48,6 +48,10 @@ ListView::ListView(QWidget* parent)
     setDefaultDropAction(Qt::CopyAction);
     setUniformItemSizes(true);
     setTextElideMode(Qt::ElideNone);
+    // Qt's own delegate goes first, as QComboBox::setItemDelegate does it: replacing a delegate
+    // that is still there takes it off the view through string-based disconnects, the dearest
+    // part of making a list at start.
+    delete itemDelegate();
     setItemDelegate(m_delegate);
     setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     // Rows at a time, as a list box scrolls, whatever the style would pick.

@@ -67,7 +67,7 @@ QtListBox::QtListBox(const QString& name, Settings settings, Form* parent, ListV
     // rather than with the next frame.
     if (auto* dispatcher = QAbstractEventDispatcher::instance(thread()))
         connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, [this] {
-            if (!showsLatest())
+            if (!m_held && !showsLatest())
                 showChanges();
         });
 }
@@ -84,6 +84,7 @@ bool QtListBox::showsLatest() const {
 }
 
 void QtListBox::showLatest() {
+    m_held = false;
     if (!m_view)
         return;
     // Showing changes lays the view out as well.
@@ -141,7 +142,7 @@ void QtListBox::updateShownLength() {
 // The first change after the screen has been idle for a frame waits for nothing; later ones
 // wait for the rest of the frame and are shown with it.
 void QtListBox::schedule() {
-    if (m_frame.isActive() || !m_view)
+    if (m_held || m_frame.isActive() || !m_view)
         return;
     const qint64 since = m_sinceShown.isValid() ? m_sinceShown.elapsed() : INT_MAX;
     m_frame.start(static_cast<int>(std::max<qint64>(0, frameMilliseconds(*m_view) - since)));

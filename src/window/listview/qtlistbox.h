@@ -47,6 +47,9 @@ public:
     // Brings the view in line with the model and lays it out now rather than with the next
     // frame, as input to the list does.
     void showLatest();
+    // Changes wait for the next showLatest(), for a list in a window that has not shown yet and
+    // calls it as it shows: nothing is laid out before then that nobody sees.
+    void holdChangesUntilShown() { m_held = true; }
 
     QString Name() const override { return m_list.Name(); }
     Index ListCount() const override { return m_list.ListCount(); }
@@ -129,6 +132,7 @@ private:
     QElapsedTimer m_sinceShown;
     bool m_stateChanged = false;
     bool m_applying = false;
+    bool m_held = false;
 };
 
 } // namespace quorvane
