@@ -203,10 +203,14 @@ void setListIndexFrom(ListBox& list, const QString& line) {
 class RecordReader {
 public:
     RecordReader(const Form& window, ErrorReport& report, FormStateFile& source)
-        : m_controls(window.controls())
-        , m_report(report)
-        , m_source(source)
-        , m_control(lastNamed(ItemText())) {}
+        : m_report(report)
+        , m_source(source) {
+        const Controls& controls = window.controls();
+        m_named.reserve(static_cast<std::size_t>(controls.Count()));
+        for (Control* control : controls)
+            m_named.push_back({control->Name(), control});
+        m_control = lastNamed(ItemText());
+    }
 
     void run() {
         for (;;) {
@@ -240,14 +244,13 @@ private:
     }
     template <class Change> void change(Change&& step) { m_report.run(step); }
 
+    // Of two controls of one name, a record goes to the last.
     Control* lastNamed(ItemText name) const {
-        Control* found = nullptr;
-        const int count = m_controls.Count();
-        for (int i = 0; i < count; ++i) {
-            if (ItemText(m_controls.at(i)->Name()) == name)
-                found = m_controls.at(i);
+        for (auto named = m_named.rbegin(); named != m_named.rend(); ++named) {
+            if (ItemText(named->name) == name)
+                return named->control;
         }
-        return found;
+        return nullptr;
     }
 
     enum class Kind { Other, TextBox, CheckBox, OptionButton, ListBox, ComboBox };
@@ -420,7 +423,12 @@ private:
     static constexpr int maxItems = 1024;
     ItemText m_items[maxItems];
 
-    const Controls& m_controls;
+    // The window's controls and their names, asked once.
+    struct Named {
+        QString name;
+        Control* control;
+    };
+    std::vector<Named> m_named;
     ErrorReport& m_report;
     FormStateFile& m_source;
     // As the last kind and name lines read left them (none read: empty lines).
