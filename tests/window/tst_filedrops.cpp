@@ -201,6 +201,40 @@ private slots:
         QCOMPARE(one->data(ListItemModel::DragTextFormat), QByteArray("1"));
     }
 
+    // A drag's texts are made only when they are read: read after List5 has changed, the plain
+    // text still holds every item selected when the drag started, the first an empty one
+    // (UTF-8 as bytes), and the
+    // program's own format, dropped on List6 before anything was read, copies those items as
+    // one step that one undo takes back.
+    void dragTextsMadeWhenRead() {
+        WindowFixture f;
+        QVERIFY(f.show());
+        fill(f.list("List5"), {"one", "", "zwei \u2013 two", "three"});
+        f.clickItem("List5", 1);
+        f.clickItem("List5", 2, Qt::ControlModifier);
+        f.clickItem("List5", 3, Qt::ControlModifier);
+        const std::unique_ptr<QMimeData> dragged(f.window.listWidget("List5").dragData());
+        QCOMPARE(dragged->formats(),
+                 (QStringList{"text/plain", QLatin1String(ListItemModel::DragTextFormat)}));
+        QVERIFY(dragged->hasText());
+
+        const QStringList list6 = itemsOf(f.list("List6"));
+        QVERIFY(dropOn(f.list("List6"), *dragged));
+        QCOMPARE(itemsOf(f.list("List6")), list6 + QStringList({"", "zwei \u2013 two", "three"}));
+        QVERIFY(f.window.history().undo());
+        QCOMPARE(itemsOf(f.list("List6")), list6);
+
+        f.clickItem("List5", 0);
+        f.list("List5").RemoveItem(1);
+        f.list("List5").AddItem("four");
+        const QString text = QString::fromUtf8("\nzwei \u2013 two\nthree");
+        QCOMPARE(dragged->text(), text);
+        QCOMPARE(dragged->data("text/plain"), text.toUtf8());
+        QCOMPARE(dragged->data(ListItemModel::DragTextFormat), QByteArray("1|2|3"));
+        QCOMPARE(itemsOf(f.list("List5")),
+                 (QStringList{"one", "zwei \u2013 two", "three", "four"}));
+    }
+
     // Files named on the command line load into List2 once the event loop runs and no box is
     // open, as one drop of them does.
     void filesFromTheCommandLine() {
