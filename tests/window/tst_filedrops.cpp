@@ -201,6 +201,39 @@ private slots:
         QCOMPARE(one->data(ListItemModel::DragTextFormat), QByteArray("1"));
     }
 
+    // A drag's texts are made only when they are read. Dropped on List6 before anything was
+    // read, the program's own format copies the selected items as one step that one undo takes
+    // back; read after List5 has changed, the plain text (as bytes, UTF-8) still holds every
+    // item selected when the drag started, the first an empty one.
+    void dragTextsMadeWhenRead() {
+        WindowFixture f;
+        QVERIFY(f.show());
+        fill(f.list("List5"), {"one", "", "zwei \u2013 two", "three"});
+        f.clickItem("List5", 1);
+        f.clickItem("List5", 2, Qt::ControlModifier);
+        f.clickItem("List5", 3, Qt::ControlModifier);
+        const std::unique_ptr<QMimeData> dragged(f.window.listWidget("List5").dragData());
+        QCOMPARE(dragged->formats(),
+                 (QStringList{"text/plain", QLatin1String(ListItemModel::DragTextFormat)}));
+        QVERIFY(dragged->hasText());
+
+        const QStringList list6 = itemsOf(f.list("List6"));
+        QVERIFY(dropOn(f.list("List6"), *dragged));
+        QCOMPARE(itemsOf(f.list("List6")), list6 + QStringList({"", "zwei \u2013 two", "three"}));
+        QVERIFY(f.window.history().undo());
+        QCOMPARE(itemsOf(f.list("List6")), list6);
+
+        f.clickItem("List5", 0);
+        f.list("List5").RemoveItem(1);
+        f.list("List5").AddItem("four");
+        const QString text = QString::fromUtf8("\nzwei \u2013 two\nthree");
+        QCOMPARE(dragged->text(), text);
+        QCOMPARE(dragged->data("text/plain"), text.toUtf8());
+        QCOMPARE(dragged->data(ListItemModel::DragTextFormat), QByteArray("1|2|3"));
+        QCOMPARE(itemsOf(f.list("List5")),
+                 (QStringList{"one", "zwei \u2013 two", "three", "four"}));
+    }
+
     // Files named on the command line load into List2 once the event loop runs and no box is
     // open, as one drop of them does.
     void filesFromTheCommandLine() {

@@ -66,7 +66,7 @@ void ListView::setHorizontalExtent(int pixels) {
 }
 
 QMimeData* ListView::dragData() {
-    auto* data = new QMimeData;
+    QMimeData* data = m_makeDragData ? m_makeDragData() : new QMimeData;
     emit startingDrag(data);
     return data;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <QListView>
 
 class QMimeData;
@@ -46,6 +47,9 @@ public:
 
     // The data a drag from this list carries now.
     QMimeData* dragData();
+    // Makes the data object each drag starts with, for startingDrag to fill; a plain QMimeData
+    // unless set.
+    void setDragDataMaker(std::function<QMimeData*()> make) { m_makeDragData = std::move(make); }
 
     // Pixels across which the rows scroll sideways; 0: no sideways scrolling.
     void setHorizontalExtent(int pixels);
@@ -104,6 +108,7 @@ private:
 
     ListItemDelegate* m_delegate;
     QPersistentModelIndex m_anchor;
+    std::function<QMimeData*()> m_makeDragData;
 };
 
 } // namespace quorvane

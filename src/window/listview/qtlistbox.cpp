@@ -1,11 +1,11 @@
 #include "qtlistbox.h"
 
+#include "listdragdata.h"
 #include "listitemmodel.h"
 #include "listview.h"
 
 #include <algorithm>
 #include <climits>
-#include <memory>
 #include <QAbstractEventDispatcher>
 #include <QDropEvent>
 #include <QEvent>
@@ -36,9 +36,11 @@ QtListBox::QtListBox(const QString& name, Settings settings, Form* parent, ListV
     connect(&m_list, &ListBox::Click, this, &ListBox::Click);
     connect(view, &QAbstractItemView::doubleClicked, this, &ListBox::DblClick);
     connect(view, &ListView::keyUp, this, &ListBox::KeyUp);
+    view->setDragDataMaker([] { return new ListDragData; });
     connect(view, &ListView::startingDrag, this, [this](QMimeData* data) {
         emit OLEStartDrag(data);
-        addDesktopFormats(*data);
+        if (auto* ours = dynamic_cast<ListDragData*>(data))
+            addDesktopFormats(*ours);
     });
     if (settings.oleDropMode == 1)
         connect(view, &ListView::dropped, this, [this](const QMimeData* data) {
@@ -207,21 +209,18 @@ void QtListBox::showCurrentAndSelection() {
                                QItemSelectionModel::NoUpdate);
 }
 
-void QtListBox::addDesktopFormats(QMimeData& data) const {
-    if (!data.hasText())
-        return;
-    data.setData(QLatin1String(ListItemModel::DragTextFormat), data.text().toUtf8());
-    QModelIndexList rows;
-    const Index n = m_list.ListCount();
-    for (Index i = 0; i < n; ++i) {
-        if (m_list.Selected(i))
-            rows << m_model->index(i);
-    }
-    const std::unique_ptr<QMimeData> items(m_model->mimeData(rows));
-    data.setText(items != nullptr ? items->text() : QString());
+void QtListBox::addDesktopFormats(ListDragData& data) const {
+    data.seal(m_list.store());
 }
 
 const QMimeData& QtListBox::forHandler(const QMimeData& data, QMimeData& held) {
+    // A drag of this program's own lists: the handler's text as it was put in, as it is held.
+    if (const auto* ours = dynamic_cast<const ListDragData*>(&data)) {
+        if (const QString* text = ours->handlerText()) {
+            held.setText(*text);
+            return held;
+        }
+    }
     const QString format = QLatin1String(ListItemModel::DragTextFormat);
     if (!data.hasFormat(format))
         return data;

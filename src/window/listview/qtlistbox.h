@@ -13,6 +13,7 @@ class QItemSelection;
 
 namespace quorvane {
 
+class ListDragData;
 class ListItemModel;
 
 // A list box on screen: the list model (MemoryListBox, which holds the rules and the only
@@ -33,8 +34,11 @@ class ListItemModel;
 // Drags meet the desktop here. The text a drag start's handler puts into the data travels in
 // the program's own format (ListItemModel::DragTextFormat), beside the selected items as plain
 // text, one a line, for other programs; a drop that carries the program's format hands its handler
-// that text, as it was put in. Local files dropped from outside (text/uri-list) are raised as
-// FilesDropped, after the drop has ended, on a list someone listens to for them.
+// that text, as it was put in. Neither is made before someone asks (ListDragData): a drop
+// within the program takes the handler's text as it is held, and the items' text is joined
+// only when another program (or anyone reading the plain text) asks for it. Local files dropped
+// from outside (text/uri-list) are raised as FilesDropped, after the drop has ended, on a list
+// someone listens to for them.
 class QtListBox final : public ListBox, private ListListener {
     Q_OBJECT
 public:
@@ -94,8 +98,9 @@ public:
     // All item texts in list order.
     QStringList items() const { return m_list.items(); }
 
-    // The data a drag from this list carries to the desktop, given what its handler put in.
-    void addDesktopFormats(QMimeData& data) const;
+    // The data a drag from this list carries to the desktop, given what its handler put in:
+    // the items selected now, made into text only when asked for (see ListDragData).
+    void addDesktopFormats(ListDragData& data) const;
     // The data a drop's handler gets from what was dropped: a drag of the program's own as its
     // handler made it, any other one as it came. The answer is data itself or held.
     static const QMimeData& forHandler(const QMimeData& data, QMimeData& held);
