@@ -59,8 +59,8 @@ Sample pressBoth(BenchWindow& w, FloorWindow& f, const QString& button,
     return measurePair([&] { return w.press(button, shown); }, [&] { return f.press(shown); });
 }
 
-// The lines of the file counted at CR LF after one read: all that any load must do.
-std::size_t readAndSplit(const std::string& path) {
+// The whole file in one std::fread.
+std::string stdReadAll(const std::string& path) {
     std::string bytes;
     if (std::FILE* file = std::fopen(path.c_str(), "rb")) {
         std::fseek(file, 0, SEEK_END);
@@ -70,6 +70,12 @@ std::size_t readAndSplit(const std::string& path) {
             qFatal("std read failed");
         std::fclose(file);
     }
+    return bytes;
+}
+
+// The lines of the file counted at CR LF after one read: all that any load must do.
+std::size_t readAndSplit(const std::string& path) {
+    const std::string bytes = stdReadAll(path);
     const std::string_view text(bytes);
     std::size_t lines = 0;
     for (std::size_t at = text.find("\r\n"); at != std::string_view::npos;
@@ -517,15 +523,7 @@ private:
 // The file read with std::fread, split at CR LF with std::string_view, and each list's items
 // stored as above; the lists then told of their rows.
 void stdLoad(const std::string& path, const QHash<QString, StdLinesModel*>& models) {
-    std::string bytes;
-    if (std::FILE* file = std::fopen(path.c_str(), "rb")) {
-        std::fseek(file, 0, SEEK_END);
-        bytes.resize(static_cast<std::size_t>(std::ftell(file)));
-        std::fseek(file, 0, SEEK_SET);
-        if (std::fread(bytes.data(), 1, bytes.size(), file) != bytes.size())
-            qFatal("std read failed");
-        std::fclose(file);
-    }
+    const std::string bytes = stdReadAll(path);
     const std::string_view text(bytes);
     std::size_t at = 0;
     const auto nextLine = [&] {
