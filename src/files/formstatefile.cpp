@@ -146,8 +146,8 @@ void FormStateFile::writeLine(ItemText line) {
 void FormStateFile::writeLines(const ItemText* first, const ItemText* last, int& written) {
     if (!m_started)
         throw Failure(Failure::BadFileName);
-    for (; first != last; ++first, ++written)
-        appendLine(*first);
+    m_lines.appendLines(first, last);
+    written += static_cast<int>(last - first);
 }
 
 void FormStateFile::commit() {

@@ -3,6 +3,7 @@
 #include "textcodec.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace quorvane {
 
@@ -66,6 +67,53 @@ void LineEncoder::appendLine(QLatin1StringView line) {
     }
     m_text += line;
     m_text += QLatin1String("\r\n");
+}
+
+// A list's run keeps its texts one after another, so a save hands over stretches of lines
+// whose bytes are contiguous: copied with one room check for the stretch and, where the
+// stretch holds the bytes, a fixed-width move a line, without a branch on each length.
+void LineEncoder::appendLines(const ItemText* first, const ItemText* last) {
+    while (first != last) {
+        const ItemText* stop = first;
+        const char* end = nullptr;
+        qsizetype bytes = 0;
+        for (; stop != last && stop->isAscii(); ++stop) {
+            const QLatin1StringView text = stop->latin1();
+            if (stop != first && text.data() != end)
+                break;
+            end = text.data() + text.size();
+            bytes += text.size() + 2;
+        }
+        if (stop == first || !m_plain) {
+            appendLine(*first++);
+            continue;
+        }
+        appendPacked(first, stop, end, bytes);
+        first = stop;
+    }
+}
+
+void LineEncoder::appendPacked(const ItemText* first, const ItemText* last, const char* end,
+                               qsizetype bytes) {
+    constexpr qsizetype Wide = 16;
+    // A fixed-width move may write up to Wide bytes past the line: room for that too.
+    const qsizetype needed = m_size + bytes + Wide;
+    if (m_ascii.size() < needed)
+        m_ascii.resize(std::max(needed, 2 * m_ascii.size()));
+    char* out = m_ascii.data() + m_size;
+    for (; first != last; ++first) {
+        const char* const in = first->latin1().data();
+        const qsizetype n = first->size();
+        // What the move takes past the line is the next lines' bytes, overwritten next.
+        if (n <= Wide && end - in >= Wide)
+            std::memcpy(out, in, Wide);
+        else if (n > 0)
+            std::memcpy(out, in, static_cast<std::size_t>(n));
+        out[n] = '\r';
+        out[n + 1] = '\n';
+        out += n + 2;
+    }
+    m_size = out - m_ascii.data();
 }
 
 QByteArray LineEncoder::bytes() {

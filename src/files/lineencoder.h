@@ -46,6 +46,8 @@ public:
         else
             line.visit([&](auto text) { appendLine(text); });
     }
+    // The lines in order, as appendLine() of each would add them.
+    void appendLines(const ItemText* first, const ItemText* last);
     QByteArray bytes();
     void clear();
 
@@ -55,6 +57,9 @@ private:
     void appendAny(QStringView line);
     // Leaves the ASCII bytes for the text, for a line that is not ASCII.
     void becomeText();
+    // ASCII lines that lie back to back in memory up to end, bytes with their line ends.
+    void appendPacked(const ItemText* first, const ItemText* last, const char* end,
+                      qsizetype bytes);
 
     QByteArray m_ascii; // every line so far, while all are ASCII: m_size bytes in use
     qsizetype m_size = 0;

@@ -303,13 +303,15 @@ struct ListStore::Run {
             copyText(text, copy->narrow.assignWithGap(narrow.data(), narrow.size(), offset, count));
         const auto row = static_cast<std::size_t>(at);
         const auto added = static_cast<quint32>(size);
-        copy->ends.assign(ends.begin(), ends.begin() + at);
-        copy->ends.push_back(offset + added);
-        for (std::size_t i = row; i < ends.size(); ++i)
-            copy->ends.push_back(ends[i] + added);
-        copy->selected.assign(selected.begin(), selected.begin() + at);
-        copy->selected.push_back(0);
-        copy->selected.insert(copy->selected.end(), selected.begin() + at, selected.end());
+        // Each array sized once: every add to a run a snapshot holds comes through here.
+        copy->ends.resize(ends.size() + 1);
+        std::copy(ends.begin(), ends.begin() + at, copy->ends.begin());
+        copy->ends[row] = offset + added;
+        std::transform(ends.begin() + at, ends.end(), copy->ends.begin() + at + 1,
+                       [added](quint32 end) { return end + added; });
+        copy->selected.resize(selected.size() + 1);
+        std::copy(selected.begin(), selected.begin() + at, copy->selected.begin());
+        std::copy(selected.begin() + at, selected.end(), copy->selected.begin() + at + 1);
         return copy;
     }
 

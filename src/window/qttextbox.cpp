@@ -29,6 +29,14 @@ void QtTextBox::setText(const QString& text) {
 }
 
 bool QtTextBox::eventFilter(QObject* watched, QEvent* event) {
+    // Nothing acts on the release of an Enter that a handler took, and a release the line
+    // edit ignores climbs through every frame around it.
+    if (watched == m_widget && event->type() == QEvent::KeyRelease && m_takenKey != 0 &&
+        static_cast<QKeyEvent*>(event)->key() == m_takenKey) {
+        if (!static_cast<QKeyEvent*>(event)->isAutoRepeat())
+            m_takenKey = 0;
+        return true;
+    }
     if (watched != m_widget || event->type() != QEvent::KeyPress ||
         !isSignalConnected(QMetaMethod::fromSignal(&TextBox::KeyPress)))
         return QObject::eventFilter(watched, event);
@@ -44,6 +52,8 @@ bool QtTextBox::eventFilter(QObject* watched, QEvent* event) {
         return false;
     if (KeyAscii != 0)
         m_widget->insert(QString(QChar(static_cast<char16_t>(KeyAscii))));
+    if (enter)
+        m_takenKey = key->key();
     return true;
 }
 

@@ -25,6 +25,8 @@ protected:
 private:
     QString m_name;
     QLineEdit* m_widget;
+    // The Enter key whose press a handler took, so that its release ends here too.
+    int m_takenKey = 0;
 };
 
 } // namespace quorvane

@@ -300,6 +300,40 @@ private slots:
         }
     }
 
+    // A list's items are written a stretch of its store at a time: every length, an empty
+    // item, the end of a run and a line outside ASCII give the lines of their whole texts.
+    void listItemsSavedAsTheirLines_data() {
+        QTest::addColumn<QString>("odd");
+        QTest::addColumn<int>("at");
+        QTest::newRow("all ASCII") << QString() << 0;
+        QTest::newRow("Windows-1252 at the start") << QStringLiteral("café") << 0;
+        QTest::newRow("beyond Windows-1252 in the middle") << QStringLiteral("жж") << 700;
+        QTest::newRow("Windows-1252 in the second run") << QStringLiteral("é") << 1500;
+    }
+    void listItemsSavedAsTheirLines() {
+        QFETCH(QString, odd);
+        QFETCH(int, at);
+        MemoryWindow main;
+        ListBox& list = main.list(QStringLiteral("List2"));
+        list.Clear();
+        QStringList items;
+        for (int k = 0; k < 2000; ++k) {
+            QString item;
+            for (int c = 0; c < (k * 13) % 41; ++c)
+                item += QChar(u'!' + (k + c * 7) % 94);
+            items << (k == at && !odd.isEmpty() ? odd : item);
+        }
+        for (const QString& item : std::as_const(items))
+            list.AddItem(item);
+        ScriptedMessageBox messages;
+        SaveFormState(main.form, dir(), messages);
+        QVERIFY(messages.texts().isEmpty());
+        const QByteArray expected = "\r\nStartList\r\n" +
+                                    TextCodec::encodeText(items.join("\r\n") + "\r\n") +
+                                    "EndList\r\n";
+        QVERIFY(readBytes(path()).contains(expected));
+    }
+
     void twoSavesAreIdentical() {
         MemoryWindow main;
         main.text(QStringLiteral("Text4")).setText(QStringLiteral("é\r\n"));

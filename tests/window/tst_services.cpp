@@ -5,6 +5,7 @@
 #include "qtyield.h"
 #include "scriptedfiledialog.h"
 
+#include <algorithm>
 #include <QAbstractButton>
 #include <QFileDialog>
 #include <QTemporaryDir>
@@ -177,6 +178,34 @@ private slots:
         now += 1;
         yield.DoEvents();
         QCOMPARE(delivered, 3);
+    }
+
+    // Calls that come fast read the clock only now and then, yet the loop turns soon after
+    // the slice has passed, whatever the pace of the calls.
+    void yieldTurnsSoonAfterTheSliceAtAnyPace_data() {
+        QTest::addColumn<qint64>("stepNs");
+        QTest::newRow("a line a microsecond") << qint64(1'000);
+        QTest::newRow("a line every 20 microseconds") << qint64(20'000);
+        QTest::newRow("a line every 300 microseconds") << qint64(300'000);
+        QTest::newRow("a line every 3 ms") << qint64(3'000'000);
+    }
+    void yieldTurnsSoonAfterTheSliceAtAnyPace() {
+        QFETCH(qint64, stepNs);
+        qint64 now = 1'000'000'000;
+        const qint64 start = now;
+        QtYield yield([&] { return now; });
+        int delivered = 0;
+        QObject receiver;
+        QMetaObject::invokeMethod(
+            &receiver, [&] { ++delivered; }, Qt::QueuedConnection);
+        while (delivered == 0 && now - start < 10 * QtYield::SliceNs) {
+            now += stepNs;
+            yield.DoEvents();
+        }
+        QCOMPARE(delivered, 1);
+        QVERIFY(now - start >= QtYield::SliceNs);
+        QVERIFY2(now - start <= QtYield::SliceNs + std::max(stepNs, QtYield::SliceNs / 8),
+                 qPrintable(QString("turned %1 ns after the start").arg(now - start)));
     }
 
     void keyCodes() {

@@ -14,6 +14,11 @@ namespace quorvane {
 // of the loop a frame instead of one a line (a turn costs more than adding the line), while a
 // click or "Clear" is still handled within a slice; a load shorter than a slice turns it not
 // at all, as the click that started it has just been handled.
+//
+// Reading the clock costs about as much as adding a short line, so calls that come fast read
+// it only every so many calls: the stride doubles while a stride's calls take well under a
+// slice and goes back to one once they do not, which keeps a turn at most an eighth of a
+// slice late and a slow caller checking at every call.
 class QtYield final : public Yield {
 public:
     // Nanoseconds on a clock that never goes back.
@@ -31,6 +36,9 @@ public:
 private:
     Clock m_clock;
     qint64 m_lastTurn;
+    qint64 m_lastRead;
+    int m_stride = 1;
+    int m_untilRead = 1;
     QMetaObject::Connection m_awake;
 };
 
