@@ -26,6 +26,20 @@ void step(const char* name) {
         testHooks.step(name);
 }
 
+// Writes bytes in pieces and starts the writeback of each as the next is copied, so that the
+// sync after it waits for the last piece rather than for all of them.
+bool writeStartingWriteback(int fd, QByteArrayView bytes) {
+    constexpr qsizetype piece = qsizetype{1} << 18;
+    for (qsizetype at = 0; at < bytes.size(); at += piece) {
+        const QByteArrayView part = bytes.sliced(at, std::min(piece, bytes.size() - at));
+        if (!writeAll(fd, part))
+            return false;
+        // A hint only: where it cannot start early, the sync writes it all.
+        (void)::sync_file_range(fd, at, part.size(), SYNC_FILE_RANGE_WRITE);
+    }
+    return true;
+}
+
 constexpr int randomLength = 6;
 // The mark of a named temporary file of ours: one without it is never taken for a leftover.
 constexpr char temporaryMark[] = "user.org.quorvane.temporary";
@@ -392,7 +406,7 @@ bool SafeWrite::commit(QByteArrayView bytes) {
 }
 
 bool SafeWrite::commitByRename(QByteArrayView bytes) {
-    if (!writeAll(m_fd, bytes))
+    if (!writeStartingWriteback(m_fd, bytes))
         return fail(Stage::Write, errno);
     step("written");
     // Identity after the data: a write takes set-ID bits and capabilities away.

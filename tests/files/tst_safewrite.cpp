@@ -18,6 +18,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <functional>
 #include <QDir>
@@ -204,6 +205,46 @@ private slots:
         QCOMPARE(save(Format(format), size, target), QStringList{});
         QCOMPARE(readBytes(target).size(), size);
         QCOMPARE(entries(m_dir->path()), QStringList{QFileInfo(target).fileName()});
+    }
+
+    // A large save goes out in pieces, each piece's writeback started as the next is written:
+    // every byte lands in its place; a limit reached in a later piece keeps the old file; a
+    // file system that will not start writeback early still gets the whole save.
+    void writtenInPieces_data() {
+        QTest::addColumn<qsizetype>("size");
+        QTest::addColumn<long long>("limit");
+        QTest::addColumn<long>("failingCall");
+        constexpr qsizetype piece = 256 * 1024;
+        QTest::newRow("a piece less a byte") << piece - 1 << -1LL << -1L;
+        QTest::newRow("three pieces and a byte") << 3 * piece + 1 << -1LL << -1L;
+        QTest::newRow("limit in the second piece") << 3 * piece + 1 << (piece + 1000LL) << -1L;
+        QTest::newRow("writeback refused") << 3 * piece + 1 << -1LL << long(SYS_sync_file_range);
+    }
+    void writtenInPieces() {
+        QFETCH(qsizetype, size);
+        QFETCH(long long, limit);
+        QFETCH(long, failingCall);
+        const QString target = path("target.lst");
+        const QByteArray old("old content\r\n");
+        writeBytes(target, old);
+        // Each word its own number, so that a piece in the wrong place shows.
+        QByteArray bytes(size, '\0');
+        for (qsizetype at = 0; at + 4 <= size; at += 4) {
+            const auto word = static_cast<quint32>(at / 4);
+            std::memcpy(bytes.data() + at, &word, 4);
+        }
+        const QStringList seen =
+            runInChild({.fileSizeLimit = limit, .failingCall = failingCall, .failWith = EIO}, [&] {
+                return QStringList{SafeWrite::write(target, bytes) ? "saved" : "failed"};
+            });
+        if (limit >= 0) {
+            QCOMPARE(seen, QStringList{"failed"});
+            QCOMPARE(readBytes(target), old);
+        } else {
+            QCOMPARE(seen, QStringList{"saved"});
+            QVERIFY(readBytes(target) == bytes);
+        }
+        QCOMPARE(entries(m_dir->path()), QStringList{"target.lst"});
     }
 
     // The same on a real full file system: a small tmpfs, filled up, in a mount namespace of
