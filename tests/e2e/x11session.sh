@@ -42,12 +42,13 @@ fail() {
 }
 
 # Runs the command given after the limit every 50 ms until it succeeds, for at most limit s.
+# Its count has a name of its own: sh has no local variables, and a caller's loop may count too.
 wait_for() {
-    tries=$(($1 * 20))
+    wait_for_left=$(($1 * 20))
     shift
     until "$@"; do
-        tries=$((tries - 1))
-        [ "$tries" -gt 0 ] || return 1
+        wait_for_left=$((wait_for_left - 1))
+        [ "$wait_for_left" -gt 0 ] || return 1
         sleep 0.05
     done
 }
