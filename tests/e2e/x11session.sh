@@ -32,6 +32,10 @@ cleanup() {
 }
 trap cleanup EXIT
 trap 'exit 1' HUP INT TERM
+# A kill -9 (CTest's at a time-out) runs no trap: a watcher outside this script's process tree,
+# which such a kill takes with it, removes the folder once the script is gone.
+(setsid sh -c 'while kill -0 "$1" 2>/dev/null; do sleep 1; done; rm -rf "$2"' watcher "$$" \
+    "$work" </dev/null >/dev/null 2>&1 &)
 
 fail() {
     echo "FAIL: $*" >&2
