@@ -3,6 +3,8 @@
 // Folders deep enough for a path longer than PATH_MAX, made, read and removed on descriptors:
 // no call that takes the whole path would reach them.
 
+#include "descriptorio.h"
+
 #include <cerrno>
 #include <climits>
 #include <dirent.h>
@@ -92,9 +94,7 @@ public:
         if (fd < 0)
             return "<missing>";
         QByteArray bytes;
-        char buffer[4096];
-        for (ssize_t got; (got = ::read(fd, buffer, sizeof buffer)) > 0;)
-            bytes.append(buffer, got);
+        (void)readAll(fd, bytes);
         ::close(fd);
         return bytes;
     }

@@ -105,6 +105,21 @@ struct StepHook {
     }
 };
 
+// A save of 50 items in a child process that ends at the step named, as a kill there would.
+void saveKilledAt(const QByteArray& step, Format format, const QString& target,
+                  bool namedTemporary = false) {
+    runInChild({}, [&] {
+        const StepHook hook(
+            [&](const QByteArray& at) {
+                if (at == step)
+                    ::_exit(0);
+            },
+            namedTemporary);
+        save(format, 50, target);
+        return QStringList();
+    });
+}
+
 QByteArray encoded(const QString& path) {
     return QFile::encodeName(path);
 }
@@ -685,14 +700,7 @@ private slots:
         const QString target = path("list.lst");
         writeBytes(target, QByteArray(80, 'o') + "\r\n");
         QVERIFY(::link(encoded(target).constData(), encoded(path("second")).constData()) == 0);
-        runInChild({}, [&] {
-            const StepHook hook([&](const QByteArray& at) {
-                if (at == step)
-                    ::_exit(0);
-            });
-            save(Format::List, 50, target);
-            return QStringList();
-        });
+        saveKilledAt(step, Format::List, target);
         const QString journals = m_state.filePath("Quorvane");
         QCOMPARE(entries(journals).size(), 1);
         if (change == "edited") {
@@ -751,14 +759,7 @@ private slots:
             QCOMPARE(save(Format(format), 50, target), QStringList{});
             QCOMPARE(deep.read(name).size(), 50);
         } else {
-            runInChild({}, [&] {
-                const StepHook hook([&](const QByteArray& at) {
-                    if (at == killedAt)
-                        ::_exit(0);
-                });
-                save(Format(format), 50, target);
-                return QStringList();
-            });
+            saveKilledAt(killedAt, Format(format), target);
             QCOMPARE(entries(journals).size(), 1);
             const RollbackJournal::Recovery recovery = RollbackJournal::recover();
             QCOMPARE(recovery.movedAside, QStringList{});
@@ -787,14 +788,7 @@ private slots:
             if (encoded(target).size() <= PATH_MAX || !deep.write("list.lst", old) ||
                 !deep.link("list.lst", "second"))
                 return {QStringLiteral("cannot write")};
-            runInChild({}, [&] {
-                const StepHook hook([&](const QByteArray& at) {
-                    if (at == "written")
-                        ::_exit(0);
-                });
-                save(Format::List, 50, target);
-                return QStringList();
-            });
+            saveKilledAt("written", Format::List, target);
             const bool rolledBack = RollbackJournal::recover().rolledBack == QStringList{target};
             QStringList out{rolledBack ? QStringLiteral("rolled back") : QStringLiteral("kept")};
             out << (deep.read("list.lst") == old ? QStringLiteral("old") : QStringLiteral("?"));
@@ -890,16 +884,7 @@ private slots:
         const QString target = path("list.lst");
         writeBytes(target, "old\r\n");
         // A save killed once it wrote its temporary file.
-        runInChild({}, [&] {
-            const StepHook hook(
-                [](const QByteArray& at) {
-                    if (at == "named")
-                        ::_exit(0);
-                },
-                true);
-            save(Format::List, 50, target);
-            return QStringList();
-        });
+        saveKilledAt("named", Format::List, target, true);
         QCOMPARE(entries(m_dir->path()).size(), 2);
         // The user's own files of the same pattern, and one of a running save: marked, locked.
         const QStringList kept{".list.lst.Busy01", ".list.lst.backup", ".list.lst.notes1",
@@ -1121,14 +1106,7 @@ private slots:
         const QString target = path("list.lst");
         writeBytes(target, QByteArray(9000, 'o'));
         QVERIFY(::link(encoded(target).constData(), encoded(path("second")).constData()) == 0);
-        runInChild({}, [&] {
-            const StepHook hook([&](const QByteArray& at) {
-                if (at == "written")
-                    ::_exit(0);
-            });
-            save(Format::List, 50, target);
-            return QStringList();
-        });
+        saveKilledAt("written", Format::List, target);
         const QStringList real = entries(journals);
         QCOMPARE(real.size(), 1);
         QFile cut(QDir(journals).filePath(real.first()));

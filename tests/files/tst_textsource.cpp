@@ -4,6 +4,7 @@
 // losing a character; and a file whose path is longer than PATH_MAX like any other.
 
 #include "deepfolder.h"
+#include "descriptorio.h"
 #include "fileexists.h"
 #include "filehelpers.h"
 #include "formstatefile.h"
@@ -72,9 +73,7 @@ QByteArray readToEnd(const char* path) {
     const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return bytes;
-    char buffer[4096];
-    for (ssize_t got; (got = ::read(fd, buffer, sizeof buffer)) > 0;)
-        bytes.append(buffer, got);
+    (void)readAll(fd, bytes);
     ::close(fd);
     return bytes;
 }
