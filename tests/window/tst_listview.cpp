@@ -291,6 +291,53 @@ private slots:
         QCOMPARE(view.verticalScrollMode(), QAbstractItemView::ScrollPerItem);
     }
 
+    // Rows our delegate paints itself beside rows it leaves to the style (a focus frame, a
+    // text wider than the row), each against Qt's delegate, in every state a row can be in.
+    void rowsPaintAsQtsDelegate_data() {
+        QTest::addColumn<QStringList>("texts");
+        QTest::addColumn<QString>("state");
+        const QList<std::pair<const char*, QStringList>> sets = {
+            {"scripts",
+             {u"item"_s, u"\u0645\u0631\u062d\u0628\u0627 \u0628\u0643"_s,
+              u"\u05e9\u05dc\u05d5\u05dd"_s, u"\u6f22\u5b57\u304b\u306a"_s,
+              u"e\u0301 \u00df \u00c5 \u01c5"_s, u"\U0001F600 face"_s, u"g y p q j"_s}},
+            {"blanks and widths",
+             {u""_s, u"  two  blanks  "_s, u"tab\there"_s, QString(300, u'W'), u"W"_s,
+              QString(26, u'm'), u"last"_s}},
+        };
+        for (const auto& [name, texts] : sets) {
+            for (const char* state : {"plain", "selected", "disabled", "alternating", "focus"})
+                QTest::addRow("%s, %s", name, state) << texts << QString::fromLatin1(state);
+        }
+    }
+    void rowsPaintAsQtsDelegate() {
+        QFETCH(QStringList, texts);
+        QFETCH(QString, state);
+        Pair pair(0, 0, QAbstractItemView::MultiSelection, QAbstractItemView::ScrollPerItem);
+        for (QStringListModel* model : {&pair.ourModel, &pair.qtModel})
+            model->setStringList(texts);
+        for (QAbstractItemView* view : pair.views()) {
+            if (state == u"selected") {
+                for (int row : {0, 3, 4})
+                    view->selectionModel()->select(view->model()->index(row, 0),
+                                                   QItemSelectionModel::Select);
+            }
+            view->setAlternatingRowColors(state == u"alternating");
+        }
+        // Both at once, so that the focus goes to neither; Qt's would pick a current row.
+        pair.window.setEnabled(state != u"disabled");
+        if (state != u"focus") {
+            compareStates(pair, state);
+            return;
+        }
+        // Each looked at while it has the focus.
+        onEach(pair, state, [](QAbstractItemView* view) {
+            view->setFocus();
+            view->setCurrentIndex(view->model()->index(2, 0));
+            QTest::keyClick(view, Qt::Key_Down);
+        });
+    }
+
     void scrollsAndHitsAsQtsListView_data() {
         QTest::addColumn<QAbstractItemView::ScrollMode>("scrollMode");
         QTest::addColumn<int>("n");

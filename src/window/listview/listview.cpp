@@ -1,5 +1,7 @@
 #include "listview.h"
 
+#include "listitemdelegate.h"
+
 #include <algorithm>
 #include <QAccessible>
 #include <QDrag>
@@ -9,38 +11,10 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QScrollBar>
-#include <QStyledItemDelegate>
 #include <QStyleOptionFocusRect>
 #include <QStylePainter>
 
 namespace quorvane {
-
-// Every item is as wide as the list's horizontal extent: that width alone sets the scroll
-// range. With no extent the items are narrow and the bar is off, so nothing scrolls sideways.
-class ListItemDelegate final : public QStyledItemDelegate {
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-    int extent = 0;
-
-    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-        QSize size = QStyledItemDelegate::sizeHint(option, index);
-        size.setWidth(extent > 0 ? extent : 1);
-        return size;
-    }
-
-    // A list box shows every item on one line. An item that holds line breaks would otherwise
-    // be drawn as several lines and, the rows being of one size taken from one item, make
-    // every row that tall.
-    QString displayText(const QVariant& value, const QLocale& locale) const override {
-        QString text = QStyledItemDelegate::displayText(value, locale);
-        for (QChar& c : text) {
-            if (c == u'\r' || c == u'\n' || c == QChar::LineSeparator ||
-                c == QChar::ParagraphSeparator)
-                c = u' ';
-        }
-        return text;
-    }
-};
 
 ListView::ListView(QWidget* parent)
     : QListView(parent)
