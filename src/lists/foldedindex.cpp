@@ -3,6 +3,7 @@
 #include "lettercase.h"
 #include "liststore.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace quorvane {
@@ -164,15 +165,40 @@ void FoldedIndex::added(ItemText text, int row, bool atEnd) {
     }
 }
 
-std::optional<FoldedIndex::Entry> FoldedIndex::find(ItemText text) const {
-    const std::uint64_t hash = hashOf(text);
+const FoldedIndex::Slot* FoldedIndex::entryFor(std::uint64_t hash, ItemText text) const {
     const std::size_t mask = m_slots.size() - 1;
     for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
         const Slot& slot = m_slots[at];
         if (slot.count == 0)
-            return std::nullopt;
+            return nullptr;
         if (slot.hash == hash && holds(m_items.text(slot.firstRow), text))
-            return Entry{slot.count, slot.firstRow};
+            return &slot;
+    }
+}
+
+std::optional<FoldedIndex::Entry> FoldedIndex::find(ItemText text) const {
+    const Slot* slot = entryFor(hashOf(text), text);
+    if (slot == nullptr)
+        return std::nullopt;
+    return Entry{slot->count, slot->firstRow};
+}
+
+// A group's hashes first, each one's slot fetched as soon as it is known, then the probes: the
+// reads of the table, each at a random place, overlap instead of waiting one after another.
+void FoldedIndex::holdsEach(const ItemText* first, const ItemText* last, bool* held) const {
+    constexpr std::ptrdiff_t group = 16;
+    const std::size_t mask = m_slots.size() - 1;
+    std::uint64_t hashes[group];
+    while (first != last) {
+        const std::ptrdiff_t k = std::min(group, last - first);
+        for (std::ptrdiff_t i = 0; i < k; ++i) {
+            hashes[i] = hashOf(first[i]);
+            __builtin_prefetch(&m_slots[hashes[i] & mask]);
+        }
+        for (std::ptrdiff_t i = 0; i < k; ++i)
+            held[i] = entryFor(hashes[i], first[i]) != nullptr;
+        first += k;
+        held += k;
     }
 }
 

@@ -34,6 +34,9 @@ public:
 
     // The entry of the items equal to text ignoring case; none when no item holds it.
     std::optional<Entry> find(ItemText text) const;
+    // Whether some item equals each text ignoring case (find() would answer an entry), into
+    // held, one flag a text.
+    void holdsEach(const ItemText* first, const ItemText* last, bool* held) const;
 
 private:
     struct Slot {
@@ -44,6 +47,7 @@ private:
     std::uint64_t hashOf(ItemText text) const;
     void grow();
     Slot* slotFor(std::uint64_t hash, ItemText text);
+    const Slot* entryFor(std::uint64_t hash, ItemText text) const;
 
     const ListStore& m_items;
     std::vector<Slot> m_slots;

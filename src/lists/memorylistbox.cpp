@@ -237,6 +237,16 @@ ListBox::Index MemoryListBox::findItemText(Index start, ItemText text) {
     return findByScan(from, text);
 }
 
+void MemoryListBox::holdsItemTexts(const ItemText* first, const ItemText* last, bool* held) {
+    if (!m_settings.keepsSearchIndex) {
+        ListBox::holdsItemTexts(first, last, held);
+        return;
+    }
+    if (!m_index || !m_index->rowsKnown())
+        m_index.emplace(m_store);
+    m_index->holdsEach(first, last, held);
+}
+
 ListBox::Index MemoryListBox::findByScan(int from, ItemText text) const {
     const int n = m_store.count();
     for (int k = 0; k < n; ++k) {

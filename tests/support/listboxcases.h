@@ -15,6 +15,7 @@
 #include <memory>
 #include <QObject>
 #include <QTest>
+#include <vector>
 
 namespace quorvane::test {
 
@@ -279,6 +280,56 @@ private slots:
             settings.keepsSearchIndex = indexed;
             ListBox& list = filled(form, items, settings);
             QCOMPARE(int(list.FindStringExact(static_cast<ListBox::Index>(start), text)), expected);
+        }
+    }
+
+    // Texts looked up a stretch at a time are answered as FindStringExact answers each: hits
+    // and misses mixed, texts in either width, more of them than are looked up together, and
+    // again once the list has changed after its first search.
+    void holdsItemTextsAnswersAsFindStringExact() {
+        QStringList items;
+        for (int i = 0; i < 40; ++i)
+            items << QStringLiteral("Item %1").arg(i);
+        items << u"\u00B5meter"_s << u"\u212Aelvin"_s << ""
+              << "plain";
+        QStringList texts;
+        for (int i = 0; i < 60; i += 3)
+            texts << QStringLiteral("ITEM %1").arg(i);
+        texts << u"\u03BCMETER"_s << "KELVIN"
+              << ""
+              << "PLAIN"
+              << "plai" << u"\u00C4"_s;
+        QList<QByteArray> latin1;
+        for (const QString& text : std::as_const(texts))
+            latin1 << text.toLatin1();
+        for (const bool indexed : {false, true}) {
+            MemoryForm form("f");
+            ListBox::Settings settings;
+            settings.keepsSearchIndex = indexed;
+            ListBox& list = filled(form, items, settings);
+            const auto check = [&] {
+                // Wide views of every text, and 8-bit ones of those that fit.
+                for (const bool narrow : {false, true}) {
+                    std::vector<ItemText> views;
+                    for (qsizetype i = 0; i < texts.size(); ++i) {
+                        const bool fits = QString::fromLatin1(latin1[i]) == texts[i];
+                        views.push_back(narrow && fits ? ItemText(QLatin1StringView(latin1[i]))
+                                                       : ItemText(texts[i]));
+                    }
+                    const auto held = std::make_unique<bool[]>(views.size());
+                    list.holdsItemTexts(views.data(), views.data() + views.size(), held.get());
+                    for (qsizetype i = 0; i < texts.size(); ++i) {
+                        QVERIFY2(held[static_cast<std::size_t>(i)] ==
+                                     (list.FindStringExact(-1, texts[i]) >= 0),
+                                 qPrintable(texts[i]));
+                    }
+                }
+            };
+            check();
+            list.RemoveItem(3);
+            list.AddItem("item 45");
+            list.AddItem("Pla");
+            check();
         }
     }
 
