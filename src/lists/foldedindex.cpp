@@ -169,8 +169,8 @@ FoldedIndex::Slot* FoldedIndex::slotFor(std::uint64_t hash, ItemText text) {
     }
 }
 
-void FoldedIndex::grow() {
-    std::vector<Slot> old(m_slots.size() * 2);
+void FoldedIndex::grow(std::size_t size) {
+    std::vector<Slot> old(size);
     old.swap(m_slots);
     const std::size_t mask = m_slots.size() - 1;
     for (const Slot& slot : old) {
@@ -191,7 +191,7 @@ void FoldedIndex::added(ItemText text, int row, bool atEnd) {
     if (!m_rowsKnown)
         return;
     if (2 * (m_used + 1) > m_slots.size())
-        grow();
+        grow(m_slots.size() * 2);
     const std::uint64_t hash = hashOf(text);
     Slot* slot = slotFor(hash, text);
     if (slot->count++ == 0) {
@@ -210,6 +210,26 @@ const FoldedIndex::Slot* FoldedIndex::entryFor(std::uint64_t hash, ItemText text
         if (slot.hash == hash && holds(m_items.text(slot.firstRow), text))
             return &slot;
     }
+}
+
+bool FoldedIndex::addedUnlessHeld(ItemText text, int row) {
+    if (2 * (m_used + 1) > m_slots.size())
+        grow(m_slots.size() * 2);
+    const std::uint64_t hash = hashOf(text);
+    Slot* slot = slotFor(hash, text);
+    if (slot->count > 0)
+        return false;
+    *slot = {hash, 1, row};
+    ++m_used;
+    return true;
+}
+
+void FoldedIndex::reserve(std::size_t items) {
+    std::size_t size = m_slots.size();
+    while (size < 2 * items)
+        size *= 2;
+    if (size > m_slots.size())
+        grow(size);
 }
 
 std::optional<FoldedIndex::Entry> FoldedIndex::find(ItemText text) const {

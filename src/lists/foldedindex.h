@@ -29,6 +29,11 @@ public:
     explicit FoldedIndex(const ListStore& items);
 
     void added(ItemText text, int row, bool atEnd);
+    // Notes text as appended at row unless an item equal to it ignoring case is there already;
+    // answers whether it noted it. Only while rowsKnown().
+    bool addedUnlessHeld(ItemText text, int row);
+    // Room for this many items without a rehash on the way.
+    void reserve(std::size_t items);
     void removed() { m_rowsKnown = false; }
     bool rowsKnown() const { return m_rowsKnown; }
 
@@ -45,7 +50,7 @@ private:
         int firstRow = -1;
     };
     std::uint64_t hashOf(ItemText text) const;
-    void grow();
+    void grow(std::size_t size);
     Slot* slotFor(std::uint64_t hash, ItemText text);
     const Slot* entryFor(std::uint64_t hash, ItemText text) const;
 

@@ -5,6 +5,7 @@
 
 #include "failure.h"
 #include "lettercase.h"
+#include "listadds.h"
 #include "listbox.h"
 #include "listhelpers.h"
 #include "listtools.h"
@@ -330,6 +331,47 @@ private slots:
             list.AddItem("item 45");
             list.AddItem("Pla");
             check();
+        }
+    }
+
+    // A batch added unless held ends as ListContains and addQuietly item by item leave the list:
+    // repeats within the batch, texts equal ignoring case only through folding, empty items
+    // (always added), and a list that fills up on the way; its search then finds what it took.
+    void addItemsNotHeldAddsAsOneByOne_data() {
+        QTest::addColumn<int>("filler");
+        QTest::newRow("room for all") << 0;
+        QTest::newRow("room for three") << ListBox::MaxCount - 6;
+    }
+    void addItemsNotHeldAddsAsOneByOne() {
+        QFETCH(int, filler);
+        QStringList start{"Beta", "", "delta"};
+        for (int i = 0; i < filler; ++i)
+            start << QStringLiteral("f%1").arg(i);
+        const QStringList batch{
+            "beta",          "Gamma",         "GAMMA",          "",       "",       "Delta",
+            u"\u00C4pfel"_s, u"\u00E4PFEL"_s, u"\u212Aelvin"_s, "kelvin", "epsilon"};
+        for (const bool isSorted : {false, true}) {
+            for (const bool indexed : {false, true}) {
+                MemoryForm form("f");
+                ListBox::Settings settings = isSorted ? sorted() : ListBox::Settings{};
+                settings.keepsSearchIndex = indexed;
+                ListBox& list = filled(form, start, settings);
+                ListBox& oneByOne = make(form, QStringLiteral("List2"), settings);
+                for (const QString& item : start)
+                    oneByOne.AddItem(item);
+                // A search first, so that an index is there before the batch as well.
+                QCOMPARE(list.FindStringExact(-1, "no such item"), -1);
+                list.addItemsNotHeld(batch);
+                for (const QString& item : batch) {
+                    if (!ListTools::ListContains(&oneByOne, item))
+                        addQuietly(oneByOne, item);
+                }
+                QCOMPARE(itemsOf(list), itemsOf(oneByOne));
+                const QStringList probes{"GAMMA", "KELVIN", u"\u00E4pfel"_s, "Epsilon", ""};
+                for (const QString& text : probes)
+                    QCOMPARE(list.FindStringExact(-1, text), oneByOne.FindStringExact(-1, text));
+                verifyShown(list);
+            }
         }
     }
 
