@@ -29,11 +29,19 @@ public:
     explicit FoldedIndex(const ListStore& items);
 
     void added(ItemText text, int row, bool atEnd);
+    // Notes text as appended at row unless an item equal to it ignoring case is there already;
+    // answers whether it noted it. Only while rowsKnown().
+    bool addedUnlessHeld(ItemText text, int row);
+    // Room for this many items without a rehash on the way.
+    void reserve(std::size_t items);
     void removed() { m_rowsKnown = false; }
     bool rowsKnown() const { return m_rowsKnown; }
 
     // The entry of the items equal to text ignoring case; none when no item holds it.
     std::optional<Entry> find(ItemText text) const;
+    // Whether some item equals each text ignoring case (find() would answer an entry), into
+    // held, one flag a text.
+    void holdsEach(const ItemText* first, const ItemText* last, bool* held) const;
 
 private:
     struct Slot {
@@ -42,8 +50,9 @@ private:
         int firstRow = -1;
     };
     std::uint64_t hashOf(ItemText text) const;
-    void grow();
+    void grow(std::size_t size);
     Slot* slotFor(std::uint64_t hash, ItemText text);
+    const Slot* entryFor(std::uint64_t hash, ItemText text) const;
 
     const ListStore& m_items;
     std::vector<Slot> m_slots;

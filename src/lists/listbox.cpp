@@ -1,6 +1,16 @@
 #include "listbox.h"
 
+#include "listadds.h"
+#include "listtools.h"
+
 namespace quorvane {
+
+void ListBox::addItemsNotHeld(const QStringList& items) {
+    for (const QString& item : items) {
+        if (!ListTools::ListContains(this, item))
+            addQuietly(*this, item);
+    }
+}
 
 ListSnapshot ListBox::snapshot() const {
     ListStore copy;

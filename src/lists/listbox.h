@@ -108,6 +108,17 @@ public:
     virtual Index findItemText(Index start, ItemText text) {
         return FindStringExact(start, text.toString());
     }
+    // Whether the list holds an item equal to each text ignoring case (findItemText finds
+    // one), a flag a text into held: a list that keeps a search index looks a stretch of texts
+    // up at once.
+    virtual void holdsItemTexts(const ItemText* first, const ItemText* last, bool* held) {
+        for (; first != last; ++first, ++held)
+            *held = findItemText(-1, *first) >= 0;
+    }
+    // Each of items in turn that the list does not hold (ListTools::ListContains, which never
+    // finds an empty text) added as addQuietly adds it: a list that keeps a search index looks
+    // each up and notes it in one step.
+    virtual void addItemsNotHeld(const QStringList& items);
     // LB_SETHORIZONTALEXTENT: the width in pixels across which the content scrolls sideways.
     virtual void SetHorizontalExtent(int pixels) = 0;
     virtual int HorizontalExtent() const = 0;

@@ -237,6 +237,42 @@ ListBox::Index MemoryListBox::findItemText(Index start, ItemText text) {
     return findByScan(from, text);
 }
 
+void MemoryListBox::holdsItemTexts(const ItemText* first, const ItemText* last, bool* held) {
+    if (!m_settings.keepsSearchIndex) {
+        ListBox::holdsItemTexts(first, last, held);
+        return;
+    }
+    if (!m_index || !m_index->rowsKnown())
+        m_index.emplace(m_store);
+    m_index->holdsEach(first, last, held);
+}
+
+// An unsorted list that keeps an index appends what its index does not hold yet, hashing each
+// text once for the question and the note, the index sized for the whole batch first.
+void MemoryListBox::addItemsNotHeld(const QStringList& items) {
+    if (!m_settings.keepsSearchIndex || m_settings.sorted) {
+        ListBox::addItemsNotHeld(items);
+        return;
+    }
+    if (!m_index || !m_index->rowsKnown())
+        m_index.emplace(m_store);
+    m_index->reserve(
+        static_cast<std::size_t>(std::min<qsizetype>(MaxCount, m_store.count() + items.size())));
+    for (const QString& item : items) {
+        if (m_store.count() >= MaxCount)
+            return;
+        if (item.isEmpty()) {
+            addItemText(item);
+            continue;
+        }
+        if (!m_index->addedUnlessHeld(item, m_store.count()))
+            continue;
+        const int row = m_store.append(item);
+        if (m_listener)
+            m_listener->rowInserted(row);
+    }
+}
+
 ListBox::Index MemoryListBox::findByScan(int from, ItemText text) const {
     const int n = m_store.count();
     for (int k = 0; k < n; ++k) {

@@ -37,6 +37,8 @@ public:
     Form* Parent() const override { return m_parent; }
     Index FindStringExact(Index start, const QString& text) override;
     Index findItemText(Index start, ItemText text) override;
+    void holdsItemTexts(const ItemText* first, const ItemText* last, bool* held) override;
+    void addItemsNotHeld(const QStringList& items) override;
     void SetHorizontalExtent(int pixels) override;
     int HorizontalExtent() const override { return m_extent; }
 

@@ -6,6 +6,8 @@
 #include "liststore.h"
 #include "memorylistbox.h"
 
+#include <algorithm>
+#include <array>
 #include <utility>
 
 namespace quorvane {
@@ -73,17 +75,31 @@ void UndoHistory::begin() {
 
 namespace {
 
-// Whether AddItem on the list as it was would have put text at row, as redo does it again: an
-// unsorted list appends, a sorted one places after every item that does not sort after text.
-// Anything else (a load that put one item in between) is kept whole.
-bool addItemPutsAt(const ListBox& list, int row, int before, const QString& text) {
+// Whether AddItem on the list as it was would have put the item now at row where it is, as redo
+// does it again: an unsorted list appends, a sorted one places after every item that does not
+// sort after it. Anything else (a load that put one item in between) is kept whole. The item
+// and its neighbours are read in place, so that the check makes no string.
+bool addItemPutsAt(const ListBox& list, int row, int before) {
     if (!list.Sorted())
         return row == before;
-    const auto at = [&](int i) {
-        return list.List(static_cast<ListBox::Index>(i));
-    };
-    return (row == 0 || !sortsBefore(text, at(row - 1))) &&
-           (row + 1 > before || sortsBefore(text, at(row + 1)));
+    const int from = std::max(0, row - 1);
+    const int to = std::min(before + 1, row + 2);
+    std::array<ItemText, 3> near;
+    int seen = 0;
+    bool puts = false;
+    list.visitTexts(static_cast<ListBox::Index>(from), static_cast<ListBox::Index>(to),
+                    [&](const ItemText* text, const ItemText* last) {
+                        for (; text != last; ++text)
+                            near[static_cast<std::size_t>(seen++)] = *text;
+                        // The views last as long as the visit.
+                        if (seen < to - from)
+                            return;
+                        const ItemText added = near[static_cast<std::size_t>(row - from)];
+                        puts = (row == 0 || !sortsBefore(added, near[0])) &&
+                               (row + 1 > before ||
+                                sortsBefore(added, near[static_cast<std::size_t>(row - from + 1)]));
+                    });
+    return puts;
 }
 
 } // namespace
@@ -112,8 +128,8 @@ bool UndoHistory::end() {
                 changesBefore ? list->addedRowSince(*changesBefore) : std::nullopt;
             if (!row)
                 row = after.items.addedRowSince(before.items);
-            QString text = row ? list->List(static_cast<ListBox::Index>(*row)) : QString();
-            if (row && addItemPutsAt(*list, *row, before.items.count(), text)) {
+            if (row && addItemPutsAt(*list, *row, before.items.count())) {
+                QString text = list->List(static_cast<ListBox::Index>(*row));
                 Change::Added added{*row,          std::move(text), before.current,
                                     after.current, before.extent,   after.extent};
                 step.bytes += sizeof(Change) + static_cast<std::size_t>(added.text.size()) * 2;

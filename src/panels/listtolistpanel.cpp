@@ -1,8 +1,6 @@
 #include "listtolistpanel.h"
 
-#include "listadds.h"
 #include "listbox.h"
-#include "listtools.h"
 #include "panelrules.h"
 
 #include <QMimeData>
@@ -37,10 +35,7 @@ QString ListToListPanel::dragPayload() const {
 }
 
 void ListToListPanel::copy(const QStringList& items) {
-    for (const QString& item : items) {
-        if (!ListTools::ListContains(&m_context.List6, item))
-            addQuietly(m_context.List6, item);
-    }
+    m_context.List6.addItemsNotHeld(items);
 }
 
 void ListToListPanel::copyNamedItems(const QString& payload) {

@@ -52,12 +52,31 @@ QStringList PanelRules::itemsNamedBy(const QString& payload, const ListBox& sour
 QStringList PanelRules::searchMatches(const ListBox& source, const QString& wanted,
                                       ListBox* heldBy) {
     QStringList found;
+    // The matches are asked of heldBy a stretch at a time: a list that keeps a search index
+    // then reads its table for all of them at once.
+    constexpr int stretch = 64;
+    ItemText matches[stretch];
+    bool held[stretch] = {};
+    int count = 0;
+    const auto takeUnheld = [&] {
+        if (heldBy != nullptr)
+            heldBy->holdsItemTexts(matches, matches + count, held);
+        for (int i = 0; i < count; ++i) {
+            if (!held[i])
+                found << matches[i].toString();
+        }
+        count = 0;
+    };
     source.visitTexts(0, source.ListCount(), [&](const ItemText* item, const ItemText* last) {
         for (; item != last; ++item) {
-            if (!item->isEmpty() && containsIgnoringCase(*item, wanted) &&
-                (heldBy == nullptr || heldBy->findItemText(0, *item) < 0))
-                found << item->toString();
+            if (item->isEmpty() || !containsIgnoringCase(*item, wanted))
+                continue;
+            matches[count++] = *item;
+            if (count == stretch)
+                takeUnheld();
         }
+        // The views are good only during the visit.
+        takeUnheld();
     });
     return found;
 }

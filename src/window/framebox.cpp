@@ -1,5 +1,6 @@
 #include "framebox.h"
 
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPaintEvent>
 
@@ -11,6 +12,29 @@ FrameBox::FrameBox(const QString& caption, QWidget* parent)
 DecorativeBox::DecorativeBox(QWidget* parent)
     : QFrame(parent) {
     setFrameStyle(QFrame::Box | QFrame::Sunken);
+}
+
+// QGroupBox fills in a style option for every event it is sent, before it looks at the event's
+// type: a cost that each key a child leaves unused pays again on its way up to the window (Enter
+// in a text box: the shortcut override, the press and the release). It acts only on the
+// shortcut of its title, on hovering, and on Space or Select; every other event goes past it.
+bool FrameBox::event(QEvent* event) {
+    switch (event->type()) {
+    case QEvent::Shortcut:
+    case QEvent::HoverEnter:
+    case QEvent::HoverMove:
+    case QEvent::HoverLeave:
+        return QGroupBox::event(event);
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease: {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Space || key == Qt::Key_Select)
+            return QGroupBox::event(event);
+        return QWidget::event(event);
+    }
+    default:
+        return QWidget::event(event);
+    }
 }
 
 // A child that repaints (a label's new text, a list's rows) makes its frame paint behind it,

@@ -16,6 +16,7 @@ public:
     FrameBox(const QString& caption, QWidget* parent);
 
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 };
 

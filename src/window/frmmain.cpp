@@ -170,6 +170,11 @@ void frmmain::create(const ControlDesign& design, float twipsPerPixel) {
         // start, before the greeting.
         if (design.caption.contains(u'&'))
             button->setAccessibleName(design.caption);
+        // Filled with the colour of what lies beneath before its bevel is drawn, a button is
+        // opaque to Qt: the two repaints of every click (down, then up) paint the button alone,
+        // not its frame and the window behind it as well.
+        button->setBackgroundRole(QPalette::Window);
+        button->setAutoFillBackground(true);
         control = std::make_unique<QtCommandButton>(design.name, button);
         widget = button;
         break;

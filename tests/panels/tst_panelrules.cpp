@@ -87,6 +87,30 @@ private slots:
         }
     }
 
+    // A source of several runs, the target holding every third of its items in other letter
+    // case and some items of its own: the others come out, in list order, however the source
+    // and the matches are cut into stretches.
+    void searchOfLongListsLeavesOutWhatTheTargetHolds() {
+        MemoryListBox source(QStringLiteral("List5"));
+        QStringList expected;
+        QStringList heldTexts;
+        for (int i = 0; i < 2500; ++i) {
+            const QString item = i % 7 == 0 ? QStringLiteral("\u00c4pfel %1").arg(i)
+                                            : QStringLiteral("item %1").arg(i);
+            source.AddItem(item);
+            if (i % 3 == 0)
+                heldTexts << item.toUpper();
+            else if (item.contains(QLatin1String("1")))
+                expected << item;
+        }
+        for (const bool indexed : {false, true}) {
+            MemoryListBox target(QStringLiteral("List6"), {.keepsSearchIndex = indexed});
+            fillList(target, heldTexts);
+            target.AddItem(QStringLiteral("not in the source"));
+            QCOMPARE(PanelRules::searchMatches(source, "1", &target), expected);
+        }
+    }
+
     // Folding only adds to what lower-casing both sides finds: an item is found where either
     // finds the text.
     void searchLetterCase_data() {

@@ -5,6 +5,7 @@
 
 #include "failure.h"
 #include "lettercase.h"
+#include "listadds.h"
 #include "listbox.h"
 #include "listhelpers.h"
 #include "listtools.h"
@@ -15,6 +16,7 @@
 #include <memory>
 #include <QObject>
 #include <QTest>
+#include <vector>
 
 namespace quorvane::test {
 
@@ -279,6 +281,97 @@ private slots:
             settings.keepsSearchIndex = indexed;
             ListBox& list = filled(form, items, settings);
             QCOMPARE(int(list.FindStringExact(static_cast<ListBox::Index>(start), text)), expected);
+        }
+    }
+
+    // Texts looked up a stretch at a time are answered as FindStringExact answers each: hits
+    // and misses mixed, texts in either width, more of them than are looked up together, and
+    // again once the list has changed after its first search.
+    void holdsItemTextsAnswersAsFindStringExact() {
+        QStringList items;
+        for (int i = 0; i < 40; ++i)
+            items << QStringLiteral("Item %1").arg(i);
+        items << u"\u00B5meter"_s << u"\u212Aelvin"_s << ""
+              << "plain";
+        QStringList texts;
+        for (int i = 0; i < 60; i += 3)
+            texts << QStringLiteral("ITEM %1").arg(i);
+        texts << u"\u03BCMETER"_s << "KELVIN"
+              << ""
+              << "PLAIN"
+              << "plai" << u"\u00C4"_s;
+        QList<QByteArray> latin1;
+        for (const QString& text : std::as_const(texts))
+            latin1 << text.toLatin1();
+        for (const bool indexed : {false, true}) {
+            MemoryForm form("f");
+            ListBox::Settings settings;
+            settings.keepsSearchIndex = indexed;
+            ListBox& list = filled(form, items, settings);
+            const auto check = [&] {
+                // Wide views of every text, and 8-bit ones of those that fit.
+                for (const bool narrow : {false, true}) {
+                    std::vector<ItemText> views;
+                    for (qsizetype i = 0; i < texts.size(); ++i) {
+                        const bool fits = QString::fromLatin1(latin1[i]) == texts[i];
+                        views.push_back(narrow && fits ? ItemText(QLatin1StringView(latin1[i]))
+                                                       : ItemText(texts[i]));
+                    }
+                    const auto held = std::make_unique<bool[]>(views.size());
+                    list.holdsItemTexts(views.data(), views.data() + views.size(), held.get());
+                    for (qsizetype i = 0; i < texts.size(); ++i) {
+                        QVERIFY2(held[static_cast<std::size_t>(i)] ==
+                                     (list.FindStringExact(-1, texts[i]) >= 0),
+                                 qPrintable(texts[i]));
+                    }
+                }
+            };
+            check();
+            list.RemoveItem(3);
+            list.AddItem("item 45");
+            list.AddItem("Pla");
+            check();
+        }
+    }
+
+    // A batch added unless held ends as ListContains and addQuietly item by item leave the list:
+    // repeats within the batch, texts equal ignoring case only through folding, empty items
+    // (always added), and a list that fills up on the way; its search then finds what it took.
+    void addItemsNotHeldAddsAsOneByOne_data() {
+        QTest::addColumn<int>("filler");
+        QTest::newRow("room for all") << 0;
+        QTest::newRow("room for three") << ListBox::MaxCount - 6;
+    }
+    void addItemsNotHeldAddsAsOneByOne() {
+        QFETCH(int, filler);
+        QStringList start{"Beta", "", "delta"};
+        for (int i = 0; i < filler; ++i)
+            start << QStringLiteral("f%1").arg(i);
+        const QStringList batch{
+            "beta",          "Gamma",         "GAMMA",          "",       "",       "Delta",
+            u"\u00C4pfel"_s, u"\u00E4PFEL"_s, u"\u212Aelvin"_s, "kelvin", "epsilon"};
+        for (const bool isSorted : {false, true}) {
+            for (const bool indexed : {false, true}) {
+                MemoryForm form("f");
+                ListBox::Settings settings = isSorted ? sorted() : ListBox::Settings{};
+                settings.keepsSearchIndex = indexed;
+                ListBox& list = filled(form, start, settings);
+                ListBox& oneByOne = make(form, QStringLiteral("List2"), settings);
+                for (const QString& item : start)
+                    oneByOne.AddItem(item);
+                // A search first, so that an index is there before the batch as well.
+                QCOMPARE(list.FindStringExact(-1, "no such item"), -1);
+                list.addItemsNotHeld(batch);
+                for (const QString& item : batch) {
+                    if (!ListTools::ListContains(&oneByOne, item))
+                        addQuietly(oneByOne, item);
+                }
+                QCOMPARE(itemsOf(list), itemsOf(oneByOne));
+                const QStringList probes{"GAMMA", "KELVIN", u"\u00E4pfel"_s, "Epsilon", ""};
+                for (const QString& text : probes)
+                    QCOMPARE(list.FindStringExact(-1, text), oneByOne.FindStringExact(-1, text));
+                verifyShown(list);
+            }
         }
     }
 

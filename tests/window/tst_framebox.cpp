@@ -1,7 +1,11 @@
 #include "framebox.h"
 
+#include <QApplication>
 #include <QFontMetrics>
 #include <QImage>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 
 using namespace quorvane;
@@ -45,6 +49,40 @@ private slots:
                     QFAIL(qPrintable(QString("pixel %1, %2 differs").arg(x).arg(y)));
             }
         }
+    }
+
+    // The frame lets pass what it does not act on: a key its child leaves unused reaches the
+    // window, while its title's shortcut still gives the focus to the child.
+    void keysPassAndTheTitleShortcutFocusesTheChild() {
+        QWidget window;
+        window.resize(220, 140);
+        FrameBox frame(QStringLiteral("&Typing"), &window);
+        frame.setGeometry(0, 0, 200, 120);
+        QLineEdit edit(&frame);
+        edit.setGeometry(10, 30, 100, 20);
+        QPushButton other(QStringLiteral("other"), &window);
+        other.setGeometry(120, 125, 60, 14);
+        QList<int> reached;
+        struct Keys final : QObject {
+            QList<int>& keys;
+            explicit Keys(QList<int>& k)
+                : keys(k) {}
+            bool eventFilter(QObject*, QEvent* event) override {
+                if (event->type() == QEvent::KeyPress)
+                    keys << static_cast<QKeyEvent*>(event)->key();
+                return false;
+            }
+        } keys(reached);
+        window.installEventFilter(&keys);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        other.setFocus();
+        QTest::keyClick(&window, Qt::Key_T, Qt::AltModifier);
+        QTRY_COMPARE(QApplication::focusWidget(), &edit);
+        reached.clear();
+        QTest::keyClick(&edit, Qt::Key_Return);
+        QCOMPARE(reached, QList<int>{Qt::Key_Return});
     }
 };
 

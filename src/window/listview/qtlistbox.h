@@ -86,6 +86,10 @@ public:
     Index findItemText(Index start, ItemText text) override {
         return m_list.findItemText(start, text);
     }
+    void holdsItemTexts(const ItemText* first, const ItemText* last, bool* held) override {
+        m_list.holdsItemTexts(first, last, held);
+    }
+    void addItemsNotHeld(const QStringList& items) override { m_list.addItemsNotHeld(items); }
     void SetHorizontalExtent(int pixels) override { m_list.SetHorizontalExtent(pixels); }
     int HorizontalExtent() const override { return m_list.HorizontalExtent(); }
     ListSnapshot snapshot() const override { return m_list.snapshot(); }
