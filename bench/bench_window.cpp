@@ -212,7 +212,10 @@ Sample killDuplicates(int n) {
     f.onClick = [&] {
         QStringList unique;
         QSet<QString> seen;
-        for (const QString& text : f.model("list1").stringList()) {
+        // Read through a const list: a loop over the temporary would detach it, a copy of every
+        // item that the floor does not need.
+        const QStringList items = f.model("list1").stringList();
+        for (const QString& text : items) {
             if (!seen.contains(text)) {
                 seen.insert(text);
                 unique << text;
@@ -233,7 +236,8 @@ struct FloorSearch {
     void operator()() {
         const QString find = f.lineEdit().text();
         QStringList added;
-        for (const QString& item : f.model("List5").stringList()) {
+        const QStringList top = f.model("List5").stringList();
+        for (const QString& item : top) {
             if (item.isEmpty() || !item.contains(find, Qt::CaseInsensitive))
                 continue;
             const QString folded = item.toLower();
@@ -461,7 +465,8 @@ Sample saveFormState(int n, SaveFloor kind) {
         QString text;
         text.reserve(bytes.size());
         for (const QString& name : listNames()) {
-            for (const QString& item : f.model(name).stringList()) {
+            const QStringList items = f.model(name).stringList();
+            for (const QString& item : items) {
                 text += item;
                 text += QLatin1String("\r\n");
             }
