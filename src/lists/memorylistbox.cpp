@@ -142,8 +142,23 @@ void MemoryListBox::addItemTexts(const ItemText* first, const ItemText* last) {
         ListBox::addItemTexts(first, last);
         return;
     }
+    const ItemText* appended = addItemTextsAtEnd(first, last);
+    if (appended == last)
+        return;
+    // As the adds one by one would: each row, ascending, shifts the current item at or after it.
+    for (const int at : m_store.insertSorted(appended, last)) {
+        if (m_current >= at)
+            ++m_current;
+        if (m_listener)
+            m_listener->rowInserted(at);
+    }
+}
+
+const ItemText* MemoryListBox::addItemTextsAtEnd(const ItemText* first, const ItemText* last) {
+    if (m_index || last - first > MaxCount - m_store.count())
+        return first;
     // A sorted list appends the items that come in order after its last one (a saved sorted
-    // list), where each would go anyway, and merges the rest in at once.
+    // list), where each would go anyway.
     const ItemText* appended = last;
     if (m_settings.sorted && first != last) {
         appended = first;
@@ -158,15 +173,7 @@ void MemoryListBox::addItemTexts(const ItemText* first, const ItemText* last) {
     m_store.append(first, appended);
     if (m_listener && appended != first)
         m_listener->rowsInserted(row, static_cast<int>(appended - first));
-    if (appended == last)
-        return;
-    // As the adds one by one would: each row, ascending, shifts the current item at or after it.
-    for (const int at : m_store.insertSorted(appended, last)) {
-        if (m_current >= at)
-            ++m_current;
-        if (m_listener)
-            m_listener->rowInserted(at);
-    }
+    return appended;
 }
 
 void MemoryListBox::RemoveItem(Index i) {
