@@ -169,10 +169,14 @@ std::vector<ItemText> sortedStably(const ItemText* first, const ItemText* last) 
         keyed[i] = {*key, first + i};
     }
     std::vector<Keyed> moved(n);
+    // The counts of every byte of the keys in one pass rather than one pass a byte.
+    std::array<std::array<std::size_t, 257>, 8> counts{};
+    for (const Keyed& k : keyed) {
+        for (int b = 0; b < 8; ++b)
+            ++counts[static_cast<std::size_t>(b)][((k.key >> (8 * b)) & 0xff) + 1];
+    }
     for (int shift = 0; shift < 64; shift += 8) {
-        std::array<std::size_t, 257> starts{};
-        for (const Keyed& k : keyed)
-            ++starts[((k.key >> shift) & 0xff) + 1];
+        std::array<std::size_t, 257>& starts = counts[static_cast<std::size_t>(shift / 8)];
         // A byte that all keys share orders nothing.
         if (std::find(starts.begin(), starts.end(), n) != starts.end())
             continue;

@@ -5,6 +5,7 @@
 #include "listlistener.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace quorvane {
 
@@ -145,12 +146,19 @@ void MemoryListBox::addItemTexts(const ItemText* first, const ItemText* last) {
     const ItemText* appended = addItemTextsAtEnd(first, last);
     if (appended == last)
         return;
-    // As the adds one by one would: each row, ascending, shifts the current item at or after it.
-    for (const int at : m_store.insertSorted(appended, last)) {
-        if (m_current >= at)
-            ++m_current;
+    // As the adds one by one would: each row, ascending, shifts the current item at or after
+    // it. Rows one after another (all of them, into an empty list) are told as one insert.
+    const std::vector<int> rows = m_store.insertSorted(appended, last);
+    for (std::size_t i = 0; i < rows.size();) {
+        std::size_t next = i + 1;
+        while (next < rows.size() && rows[next] == rows[next - 1] + 1)
+            ++next;
+        const auto count = static_cast<int>(next - i);
+        if (m_current >= rows[i])
+            m_current = static_cast<Index>(m_current + count);
         if (m_listener)
-            m_listener->rowInserted(at);
+            m_listener->rowsInserted(rows[i], count);
+        i = next;
     }
 }
 
