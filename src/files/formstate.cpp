@@ -384,8 +384,10 @@ private:
 
     // The non-empty lines of m_items[0, count) as items: together where the list has room for
     // all, each on its own otherwise, so that each that does not fit is reported. A sorted
-    // list holds them back and takes all its lines in one merge at the end: merged batch by
-    // batch, every batch would move the list's items once more.
+    // list takes lines that come in its order (a saved sorted list) as they come, each where
+    // an add would put it: after its last item. From the first line out of order on it holds
+    // them back and takes them in one merge at the end: merged batch by batch, every batch
+    // would move the list's items once more.
     void addAll(ListBox& list, int count) {
         const auto end = std::remove_if(m_items, m_items + count,
                                         [](const ItemText& item) { return item.isEmpty(); });
@@ -395,10 +397,15 @@ private:
     void addAll(ListBox& list, const ItemText* first, const ItemText* last) {
         const auto items = static_cast<int>(last - first);
         if (items <= ListBox::MaxCount - list.ListCount() - m_held.count()) {
-            if (list.Sorted())
-                m_held.append(first, last);
-            else
+            if (!list.Sorted()) {
                 change([&] { list.addItemTexts(first, last); });
+                return;
+            }
+            // An ignored failure drops the lines, as it does for a list that is not sorted.
+            if (m_held.count() == 0 &&
+                !m_report.run([&] { first = list.addItemTextsAtEnd(first, last); }))
+                return;
+            m_held.append(first, last);
             return;
         }
         addHeld(list);

@@ -39,6 +39,46 @@ namespace {
     return {-1, high == 0};
 }
 
+// Where the CRs and the bytes outside ASCII stand among the 64 bytes from data + from, a bit
+// each; bytes past size count as neither. Lines are short, so one look tells the ends of
+// several, and the loop over them branches on little but the bits.
+struct Block {
+    quint64 cr;
+    quint64 high;
+};
+
+inline Block blockOf(const char* at) {
+#ifdef __SSE2__
+    const __m128i cr = _mm_set1_epi8('\r');
+    Block b{0, 0};
+    for (int k = 0; k < 4; ++k) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 16 * k));
+        b.cr |= quint64(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, cr))))
+                << (16 * k);
+        b.high |= quint64(static_cast<unsigned>(_mm_movemask_epi8(bytes))) << (16 * k);
+    }
+    return b;
+#else
+    Block b{0, 0};
+    for (int k = 0; k < 64; ++k) {
+        b.cr |= quint64(at[k] == '\r') << k;
+        b.high |= quint64(static_cast<unsigned char>(at[k]) >> 7) << k;
+    }
+    return b;
+#endif
+}
+
+// The last bytes of a piece, once a piece: out of the loop's way.
+[[gnu::noinline]] Block tailBlock(const char* data, qsizetype size, qsizetype from) {
+    char tail[64] = {};
+    std::copy(data + from, data + size, tail);
+    return blockOf(tail);
+}
+
+inline Block blockAt(const char* data, qsizetype size, qsizetype from) {
+    return from + 64 <= size ? blockOf(data + from) : tailBlock(data, size, from);
+}
+
 // Where the first byte outside ASCII stands in bytes (its size when there is none).
 qsizetype firstNonAscii(QByteArrayView bytes) {
     return std::find_if(bytes.begin(), bytes.end(),
@@ -93,6 +133,21 @@ ItemText LineReader::lineText(qsizetype from, qsizetype size, bool ascii, QStrin
     decoder.decode(bytes, into);
     decoder.finish(into);
     return QStringView(into).sliced(at);
+}
+
+ItemText LineReader::decodedView(qsizetype from, qsizetype size, bool& reset) {
+    if (!reset) {
+        // What the last call decoded goes now; the last line given is kept.
+        if (m_lastDecoded) {
+            m_kept = m_last.toString();
+            setLast(ItemText(m_kept), false);
+        }
+        // A line decodes to no more characters than it has bytes.
+        m_decoded.resize(0);
+        m_decoded.reserve(m_bytes.size() - from);
+        reset = true;
+    }
+    return lineText(from, size, false, m_decoded);
 }
 
 void LineReader::setLast(ItemText line, bool inBytes) {
@@ -167,35 +222,51 @@ int LineReader::nextViews(ItemText* out, int max, ItemText stop) {
     bool decodedReset = false;
     const char* const data = m_bytes.constData();
     const qsizetype size = m_bytes.size();
-    while (got < max && m_pos < size) {
-        const Scan s = scanBytes(data, size, m_pos);
+    const qsizetype maxLength = m_maxLength;
+    // In a local rather than m_pos: a store and load of it on every line would wait on each
+    // other.
+    qsizetype pos = m_pos;
+    // The block of 64 bytes that holds pos, the bits before pos cleared from cr; and whether
+    // the line at pos holds a byte outside ASCII in the blocks before this one.
+    qsizetype base = pos & ~qsizetype(63);
+    Block block = blockAt(data, size, base);
+    block.cr &= ~quint64(0) << (pos - base);
+    bool highBefore = false;
+    while (got < max && pos < size) {
+        while (block.cr == 0 && base + 64 < size) {
+            const qsizetype start = std::max<qsizetype>(pos - base, 0);
+            highBefore = highBefore || (block.high >> start) != 0;
+            base += 64;
+            block = blockAt(data, size, base);
+        }
+        if (block.cr == 0)
+            break;
+        const qsizetype cr = base + __builtin_ctzll(block.cr);
         // Whether an LF follows a CR at the end is not known before the next piece; a line of
         // more bytes than characters allowed may still be cut.
-        if (s.cr < 0 || s.cr + 1 >= size || s.cr - m_pos > m_maxLength)
+        if (cr + 1 >= size || cr - pos > maxLength)
             break;
-        if (!s.ascii && !decodedReset) {
-            // What the last call decoded goes now; the last line given is kept.
-            if (m_lastDecoded) {
-                m_kept = m_last.toString();
-                setLast(ItemText(m_kept), false);
-            }
-            // A line decodes to no more characters than it has bytes.
-            m_decoded.resize(0);
-            m_decoded.reserve(size - m_pos);
-            decodedReset = true;
+        const qsizetype start = std::max<qsizetype>(pos - base, 0);
+        // The bits from start up to the CR.
+        const quint64 within = (block.cr ^ (block.cr - 1)) & (~quint64(0) << start);
+        if (!highBefore && (block.high & within) == 0) {
+            // An ASCII line is made in place: a view handed back by a call would be written to
+            // the stack a field at a time and read back whole, which stalls on every line.
+            out[got] = ItemText(QLatin1StringView(data + pos, cr - pos), true);
+        } else {
+            out[got] = decodedView(pos, cr - pos, decodedReset);
         }
-        // An ASCII line is made in place: a view handed back by a call would be written to
-        // the stack a field at a time and read back whole, which stalls on every line.
-        if (s.ascii)
-            out[got] = ItemText(QLatin1StringView(data + m_pos, s.cr - m_pos), true);
-        else
-            out[got] = lineText(m_pos, s.cr - m_pos, false, m_decoded);
-        m_pos = s.cr + 1;
-        if (data[m_pos] == '\n')
-            ++m_pos;
+        pos = cr + 1 + (data[cr + 1] == '\n' ? 1 : 0);
+        highBefore = false;
+        if (pos >= base + 64) {
+            base = pos & ~qsizetype(63);
+            block = blockAt(data, size, base);
+        }
+        block.cr &= ~quint64(0) << (pos - base);
         if (out[got++] == stop)
             break;
     }
+    m_pos = pos;
     if (got > 0) {
         m_cut = false;
         const bool decoded = out[got - 1].isWide();

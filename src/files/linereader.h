@@ -63,6 +63,9 @@ private:
     // The line of the bytes at [from, from + size) (ascii: all of them are ASCII) as its bytes
     // where they are its Latin-1 text, otherwise decoded and appended to into.
     ItemText lineText(qsizetype from, qsizetype size, bool ascii, QString& into);
+    // A line of nextViews() that is not all ASCII, decoded where it must be; m_decoded is
+    // emptied first unless reset says it was in this call.
+    [[gnu::noinline]] ItemText decodedView(qsizetype from, qsizetype size, bool& reset);
     // A line that spans pieces or is too long, put together.
     QString assemble();
     void setLast(ItemText line, bool inBytes);

@@ -87,6 +87,12 @@ public:
         for (; first != last; ++first)
             addItemText(*first);
     }
+    // The texts from first on that each go after the list's last item (on a sorted list: that
+    // sort after it and after the one before them), added as addItemTexts() adds them; returns
+    // the first one it left. A list may leave more: this one leaves all.
+    virtual const ItemText* addItemTextsAtEnd(const ItemText* first, const ItemText*) {
+        return first;
+    }
     virtual void RemoveItem(Index i) = 0;
     virtual void Clear() = 0;
     virtual QString Text() const = 0;

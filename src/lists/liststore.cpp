@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -168,10 +169,14 @@ std::vector<ItemText> sortedStably(const ItemText* first, const ItemText* last) 
         keyed[i] = {*key, first + i};
     }
     std::vector<Keyed> moved(n);
+    // The counts of every byte of the keys in one pass rather than one pass a byte.
+    std::array<std::array<std::size_t, 257>, 8> counts{};
+    for (const Keyed& k : keyed) {
+        for (int b = 0; b < 8; ++b)
+            ++counts[static_cast<std::size_t>(b)][((k.key >> (8 * b)) & 0xff) + 1];
+    }
     for (int shift = 0; shift < 64; shift += 8) {
-        std::array<std::size_t, 257> starts{};
-        for (const Keyed& k : keyed)
-            ++starts[((k.key >> shift) & 0xff) + 1];
+        std::array<std::size_t, 257>& starts = counts[static_cast<std::size_t>(shift / 8)];
         // A byte that all keys share orders nothing.
         if (std::find(starts.begin(), starts.end(), n) != starts.end())
             continue;
@@ -325,12 +330,43 @@ struct ListStore::Run {
         std::size_t total = 0;
         for (const ItemText* t = first; t != last; ++t)
             total += static_cast<std::size_t>(t->size());
+        // The lines of a file come as 8-bit texts that lie one after another in one buffer,
+        // with at most a line end between: every byte from the first to the end of the last
+        // is there to read, so a short text is copied in one move of a fixed size that runs
+        // on into the texts after it, and here into room kept past the end for it.
+        constexpr std::size_t move = 32;
+        const ItemText* together = first;
+        std::uintptr_t spanStart = 0;
+        std::uintptr_t spanEnd = 0;
+        if (first != last && !first->isWide()) {
+            spanStart = reinterpret_cast<std::uintptr_t>(first->latin1().data());
+            spanEnd = spanStart + static_cast<std::size_t>(first->size());
+            for (++together; together != last && !together->isWide(); ++together) {
+                const auto start = reinterpret_cast<std::uintptr_t>(together->latin1().data());
+                if (start < spanEnd || start - spanEnd > 2)
+                    break;
+                spanEnd = start + static_cast<std::size_t>(together->size());
+            }
+        }
         const auto base = static_cast<quint32>(narrow.size());
-        char* to = narrow.reserveMore(total);
+        // Room past the end only where some text is moved that way.
+        char* to = narrow.reserveMore(total + (spanEnd - spanStart >= move ? move : 0));
         const std::size_t before = ends.size();
         ends.resize(before + static_cast<std::size_t>(last - first));
         quint32* end = ends.data() + before;
         std::size_t at = 0;
+        for (; first != together; ++first, ++end) {
+            const auto n = static_cast<std::size_t>(first->size());
+            const char* from = first->latin1().data();
+            if (n <= move && spanEnd - reinterpret_cast<std::uintptr_t>(from) >= move)
+                std::memcpy(to + at, from, move);
+            else
+                copyShort(to + at, from, n);
+            if (ascii && !first->isAscii() && unitsOred(*first) >= 0x80)
+                ascii = false;
+            at += n;
+            *end = base + static_cast<quint32>(at);
+        }
         for (; first != last; ++first, ++end) {
             const auto n = static_cast<std::size_t>(first->size());
             if (first->isWide()) {
@@ -562,6 +598,22 @@ ItemText ListStore::text(int row) const {
 bool ListStore::isSelected(int row) const {
     const Place place = locate(row);
     return m_runs[place.run]->selected[static_cast<std::size_t>(place.offset)] != 0;
+}
+
+int ListStore::firstSelected(int from) const {
+    if (from >= m_count)
+        return -1;
+    const Place start = locate(std::max(from, 0));
+    int first = std::max(from, 0) - start.offset;
+    for (std::size_t r = start.run; r < m_runs.size(); ++r) {
+        const std::vector<quint8>& flags = m_runs[r]->selected;
+        const auto begin = flags.begin() + (r == start.run ? start.offset : 0);
+        const auto found = std::find_if(begin, flags.end(), [](quint8 f) { return f != 0; });
+        if (found != flags.end())
+            return first + static_cast<int>(found - flags.begin());
+        first += static_cast<int>(flags.size());
+    }
+    return -1;
 }
 
 void ListStore::setSelected(int row, bool selected) {

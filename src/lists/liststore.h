@@ -93,6 +93,8 @@ public:
     ItemText text(int row) const;
     bool isSelected(int row) const;
     void setSelected(int row, bool selected);
+    // The first selected row at or after from; -1 when there is none.
+    int firstSelected(int from) const;
 
     // Returns the row the item went to.
     int append(ItemText text);

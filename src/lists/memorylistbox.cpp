@@ -5,6 +5,7 @@
 #include "listlistener.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace quorvane {
 
@@ -142,8 +143,30 @@ void MemoryListBox::addItemTexts(const ItemText* first, const ItemText* last) {
         ListBox::addItemTexts(first, last);
         return;
     }
+    const ItemText* appended = addItemTextsAtEnd(first, last);
+    if (appended == last)
+        return;
+    // As the adds one by one would: each row, ascending, shifts the current item at or after
+    // it. Rows one after another (all of them, into an empty list) are told as one insert.
+    const std::vector<int> rows = m_store.insertSorted(appended, last);
+    for (std::size_t i = 0; i < rows.size();) {
+        std::size_t next = i + 1;
+        while (next < rows.size() && rows[next] == rows[next - 1] + 1)
+            ++next;
+        const auto count = static_cast<int>(next - i);
+        if (m_current >= rows[i])
+            m_current = static_cast<Index>(m_current + count);
+        if (m_listener)
+            m_listener->rowsInserted(rows[i], count);
+        i = next;
+    }
+}
+
+const ItemText* MemoryListBox::addItemTextsAtEnd(const ItemText* first, const ItemText* last) {
+    if (m_index || last - first > MaxCount - m_store.count())
+        return first;
     // A sorted list appends the items that come in order after its last one (a saved sorted
-    // list), where each would go anyway, and merges the rest in at once.
+    // list), where each would go anyway.
     const ItemText* appended = last;
     if (m_settings.sorted && first != last) {
         appended = first;
@@ -158,15 +181,7 @@ void MemoryListBox::addItemTexts(const ItemText* first, const ItemText* last) {
     m_store.append(first, appended);
     if (m_listener && appended != first)
         m_listener->rowsInserted(row, static_cast<int>(appended - first));
-    if (appended == last)
-        return;
-    // As the adds one by one would: each row, ascending, shifts the current item at or after it.
-    for (const int at : m_store.insertSorted(appended, last)) {
-        if (m_current >= at)
-            ++m_current;
-        if (m_listener)
-            m_listener->rowInserted(at);
-    }
+    return appended;
 }
 
 void MemoryListBox::RemoveItem(Index i) {

@@ -28,6 +28,7 @@ public:
     void AddItem(const QString& item) override { addItemText(item); }
     void addItemText(ItemText item) override;
     void addItemTexts(const ItemText* first, const ItemText* last) override;
+    const ItemText* addItemTextsAtEnd(const ItemText* first, const ItemText* last) override;
     void RemoveItem(Index i) override;
     void RemoveItems(const QList<Index>& ascendingRows) override;
     void Clear() override;

@@ -655,24 +655,34 @@ private slots:
         QTest::addColumn<QByteArray>("start"); // of the file
         QTest::addColumn<QByteArray>("other"); // bytes that some lines hold
         QTest::addColumn<QString>("otherText");
+        QTest::addColumn<int>("longest"); // line, in bytes before other is put in
         QTest::newRow("CR LF, lines across pieces")
-            << 20000 << QStringLiteral("\r\n") << QByteArray() << QByteArray() << QString();
+            << 20000 << QStringLiteral("\r\n") << QByteArray() << QByteArray() << QString() << 400;
         QTest::newRow("lone CR") << 20000 << QStringLiteral("\r") << QByteArray() << QByteArray()
-                                 << QString();
+                                 << QString() << 400;
         QTest::newRow("more than a list takes") << ListBox::MaxCount + 5 << QStringLiteral("\r\n")
-                                                << QByteArray() << QByteArray() << QString();
+                                                << QByteArray() << QByteArray() << QString() << 400;
         QTest::newRow("windows-1252 that Latin-1 reads alike")
             << 20000 << QStringLiteral("\r\n") << QByteArray() << QByteArray("\xE9\xFF")
-            << QStringLiteral("\u00E9\u00FF");
+            << QStringLiteral("\u00E9\u00FF") << 400;
         QTest::newRow("windows-1252 that Latin-1 reads otherwise")
             << 20000 << QStringLiteral("\r\n") << QByteArray() << QByteArray("\x80\xE9\x9F")
-            << QStringLiteral("\u20AC\u00E9\u0178");
+            << QStringLiteral("\u20AC\u00E9\u0178") << 400;
         QTest::newRow("UTF-8") << 20000 << QStringLiteral("\r\n") << QByteArray()
                                << QByteArray("\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80")
-                               << QStringLiteral("\u00E9\u20AC\U0001F600");
+                               << QStringLiteral("\u00E9\u20AC\U0001F600") << 400;
         QTest::newRow("UTF-8 after a byte-order mark, lone CR")
             << 20000 << QStringLiteral("\r") << QByteArray("\xEF\xBB\xBF")
-            << QByteArray("\xEF\xBB\xBF\xC3\xA9") << QStringLiteral("\uFEFF\u00E9");
+            << QByteArray("\xEF\xBB\xBF\xC3\xA9") << QStringLiteral("\uFEFF\u00E9") << 400;
+        // Several line ends in each 64 bytes, bytes outside ASCII on either side of them.
+        QTest::newRow("short lines")
+            << 20000 << QStringLiteral("\r\n") << QByteArray() << QByteArray() << QString() << 40;
+        QTest::newRow("short lines, windows-1252 among them, lone CR")
+            << 20000 << QStringLiteral("\r") << QByteArray() << QByteArray("\x80")
+            << QStringLiteral("\u20AC") << 40;
+        QTest::newRow("short lines, UTF-8 among them")
+            << 20000 << QStringLiteral("\r\n") << QByteArray() << QByteArray("\xC3\xA9")
+            << QStringLiteral("\u00E9") << 70;
     }
     void itemsReadInStretches() {
         QFETCH(int, count);
@@ -680,12 +690,14 @@ private slots:
         QFETCH(QByteArray, start);
         QFETCH(QByteArray, other);
         QFETCH(QString, otherText);
+        QFETCH(int, longest);
         QList<QByteArray> lines;
         QStringList expected;
         for (int i = 0; i < count; ++i) {
-            // Lengths from 0 to 400 in a pattern that puts line ends at every offset of a piece.
+            // Lengths from 0 to longest in a pattern that puts line ends at every offset of a
+            // piece.
             QByteArray line =
-                i % 97 == 3 ? QByteArray() : QByteArray(i * 37 % 401, char('a' + i % 26));
+                i % 97 == 3 ? QByteArray() : QByteArray(i * 37 % (longest + 1), char('a' + i % 26));
             QString text = QString::fromLatin1(line);
             if (i % 89 == 5 && !line.isEmpty()) { // an LF first would close a CR before it
                 line += "\nafter LF";
@@ -725,6 +737,55 @@ private slots:
         for (const auto& question : std::as_const(messages.asked))
             QVERIFY(question.text.startsWith(
                 QStringLiteral("Error in LoadFormState. The list is full")));
+    }
+
+    // A sorted list takes the lines that come in its order as they come and merges the rest
+    // at the end: either way it holds what adds one by one would give, equal texts (ignoring
+    // case) in file order.
+    void sortedListLoadsAsAddsWould_data() {
+        QTest::addColumn<QStringList>("lines");
+        QStringList inOrder;
+        for (int i = 0; i < 3000; ++i)
+            inOrder << QStringLiteral("%1%2")
+                           .arg(QChar(u'a' + i / 120))
+                           .arg(i % 120, 3, 10, QChar(u'0'));
+        QTest::newRow("in order, over several stretches") << inOrder;
+        QStringList late = inOrder;
+        late.insert(1500, QStringLiteral("a"));
+        QTest::newRow("out of order within a stretch") << late;
+        QStringList afterStretch = inOrder;
+        afterStretch.insert(2100, QStringLiteral("b050"));
+        QTest::newRow("out of order after the first stretches") << afterStretch;
+        QStringList first = inOrder;
+        first.prepend(QStringLiteral("zz"));
+        QTest::newRow("out of order from the second line") << first;
+        QStringList cased = inOrder;
+        for (int i = 0; i < cased.size(); i += 7)
+            cased[i] = cased[i].toUpper();
+        cased.insert(900, cased[899].toUpper());
+        cased.insert(901, QString());
+        cased.insert(2500, cased[10].toLower());
+        QTest::newRow("equal ignoring case, an empty line, one back") << cased;
+        QStringList wide = inOrder;
+        wide.insert(1200, QStringLiteral("\u0433\u0434"));
+        wide.insert(1300, QStringLiteral("f\u00E9"));
+        QTest::newRow("lines outside ASCII") << wide;
+    }
+    void sortedListLoadsAsAddsWould() {
+        QFETCH(QStringList, lines);
+        writeBytes(path(), crlfLines(listRecord(QStringLiteral("list1"), lines)));
+        MemoryWindow main;
+        MemoryListBox oneByOne(QStringLiteral("list1"),
+                               main.list(QStringLiteral("list1")).settings());
+        QVERIFY(oneByOne.Sorted());
+        for (const QString& line : std::as_const(lines)) {
+            if (!line.isEmpty())
+                oneByOne.AddItem(line);
+        }
+        ScriptedMessageBox messages;
+        LoadFormState(main.form, dir(), messages);
+        QVERIFY(messages.texts().isEmpty());
+        QCOMPARE(main.list(QStringLiteral("list1")).items(), oneByOne.items());
     }
 
     // Saving where the file cannot be created: nothing is written, and after Ignore every

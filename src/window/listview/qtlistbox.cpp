@@ -194,11 +194,8 @@ void QtListBox::showCurrentAndSelection() {
     QItemSelection wanted;
     const ListStore& store = m_list.store();
     const int n = store.count();
-    for (int row = 0; row < n;) {
-        if (!store.isSelected(row)) {
-            ++row;
-            continue;
-        }
+    // Mostly nothing is selected (a list just loaded): the flags are searched a run at a time.
+    for (int row = store.firstSelected(0); row >= 0; row = store.firstSelected(row)) {
         const int first = row;
         while (row < n && store.isSelected(row))
             ++row;

@@ -73,6 +73,9 @@ public:
     void addItemTexts(const ItemText* first, const ItemText* last) override {
         m_list.addItemTexts(first, last);
     }
+    const ItemText* addItemTextsAtEnd(const ItemText* first, const ItemText* last) override {
+        return m_list.addItemTextsAtEnd(first, last);
+    }
     void RemoveItem(Index i) override { m_list.RemoveItem(i); }
     void RemoveItems(const QList<Index>& rows) override { m_list.RemoveItems(rows); }
     void Clear() override { m_list.Clear(); }
