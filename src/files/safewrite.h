@@ -3,6 +3,7 @@
 #include "resolvedpath.h"
 #include "rollbackjournal.h"
 
+#include <memory>
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
@@ -46,7 +47,7 @@ class SafeWrite {
 public:
     enum class Stage { None, Open, Write };
 
-    SafeWrite() = default;
+    SafeWrite();
     ~SafeWrite();
     SafeWrite(const SafeWrite&) = delete;
     SafeWrite& operator=(const SafeWrite&) = delete;
@@ -58,6 +59,19 @@ public:
     bool commit(QByteArrayView bytes);
     // Gives up a write begun; the old file stays.
     void discard();
+
+    // Writes the whole pieces of content not yet written, so that their writeback starts while
+    // the rest is made: content is the start of what commit() will be given, and each call
+    // gives a longer start of the same bytes. Where the file is written in place nothing goes
+    // ahead, as its journal is kept from the whole content. False when the write failed; then
+    // the old file stays and the write is over, as after a failed commit().
+    bool writeAhead(QByteArrayView content);
+    // How much of the content is written already; a call to writeAhead() with less than
+    // PieceBytes more than this writes nothing.
+    qsizetype writtenAhead() const { return m_written; }
+    static constexpr qsizetype PieceBytes = qsizetype{1} << 18;
+    // From this much written ahead on, what went ahead is synced meanwhile.
+    static constexpr qsizetype SyncAheadFrom = 4 * PieceBytes;
 
     // The errno value of the last failure and the stage it happened in.
     int error() const { return m_error; }
@@ -73,9 +87,10 @@ public:
     static bool write(const QString& path, QByteArrayView bytes);
 
     // For tests: a call between the steps of a save, named as they happen ("resolved",
-    // "created", "written", "named", "renamed"; in place "opened", "journaled", "written",
-    // "synced"), the named temporary file that file systems without O_TMPFILE need, and a
-    // shorter wait for a busy file (milliseconds; -1 for LockWaitMilliseconds).
+    // "created", "written ahead" after each piece that goes ahead, "written", "named",
+    // "renamed"; in place "opened", "journaled", "written", "synced"), the named temporary file
+    // that file systems without O_TMPFILE need, and a shorter wait for a busy file (milliseconds;
+    // -1 for LockWaitMilliseconds).
     struct TestHooks {
         void (*step)(const char* name) = nullptr;
         bool namedTemporary = false;
@@ -84,6 +99,7 @@ public:
     static void setTestHooks(const TestHooks& hooks);
 
 private:
+    class SyncAhead;
     bool fail(Stage stage, int error, const char* reason = nullptr);
     bool lockTarget(const QByteArray& path);
     bool refusedInSharedFolder(const struct stat& st) const;
@@ -96,13 +112,15 @@ private:
     bool carryIdentity(const struct stat& st);
     void removeStaleTemporaries();
 
-    ResolvedPath m_target;  // the file itself: its folder and its name there
-    int m_lock = -1;        // the file found, open and locked for the save's whole life
-    struct stat m_old {};   // the file found, as locked
-    int m_syncFolder = -1;  // the same folder opened for its sync
-    QByteArray m_temporary; // the temporary file's name in that folder, once named
-    bool m_unnamed = false; // the temporary file has no name yet (O_TMPFILE)
-    int m_fd = -1;          // the temporary file
+    ResolvedPath m_target;   // the file itself: its folder and its name there
+    int m_lock = -1;         // the file found, open and locked for the save's whole life
+    struct stat m_old {};    // the file found, as locked
+    int m_syncFolder = -1;   // the same folder opened for its sync
+    QByteArray m_temporary;  // the temporary file's name in that folder, once named
+    bool m_unnamed = false;  // the temporary file has no name yet (O_TMPFILE)
+    int m_fd = -1;           // the temporary file
+    qsizetype m_written = 0; // the bytes of the content in it so far
+    std::unique_ptr<SyncAhead> m_syncAhead; // syncs what went ahead while the rest is made
     bool m_inPlace = false;
     RollbackJournal m_journal;
     int m_error = 0;
