@@ -50,6 +50,8 @@ public:
     // The lines in order, as appendLine() of each would add them.
     void appendLines(const ItemText* first, const ItemText* last);
     QByteArray bytes();
+    // Starts again with no line; the room stays with this thread for the next encoder's
+    // reserve().
     void clear();
     // While every line so far is ASCII, their bytes, which begin bytes() whatever follows;
     // empty once one is not.

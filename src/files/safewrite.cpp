@@ -215,6 +215,7 @@ void SafeWrite::discard() {
         ::close(m_lock);
     m_lock = -1;
     m_old = {};
+    m_writeTakesIdentity = false;
     m_target.clear();
     m_inPlace = false;
 }
@@ -336,6 +337,8 @@ bool SafeWrite::carryIdentity(const struct stat& st) {
     QList<QByteArray> names;
     bool carried = attributeNames(
         [&](char* into, size_t size) { return ::flistxattr(m_lock, into, size); }, names);
+    m_writeTakesIdentity = (st.st_mode & (S_ISUID | S_ISGID)) != 0 ||
+                           names.contains(QByteArrayLiteral("security.capability"));
     QList<QByteArray> values;
     for (const QByteArray& name : names) {
         if (!carried)
@@ -449,7 +452,8 @@ bool SafeWrite::begin(const QString& path) {
             return fail(Stage::Open, errno);
         if (m_syncFolder >= 0 && createTemporary(exists)) {
             step("created");
-            // Tried on the empty file to choose the way; carried again after the write.
+            // Carried to the empty file, which chooses the way; what a write takes goes back
+            // after it.
             if (!exists || carryIdentity(st))
                 return true;
         } else if (m_syncFolder >= 0 && (!exists || (errno != EACCES && errno != EPERM))) {
@@ -506,8 +510,9 @@ bool SafeWrite::commitByRename(QByteArrayView bytes) {
     if (!writeStartingWriteback(m_fd, bytes, m_written))
         return fail(Stage::Write, errno);
     step("written");
-    // Identity after the data: a write takes set-ID bits and capabilities away.
-    if (m_target.exists() && !carryIdentity(m_old)) {
+    // Identity again after the data where a write takes some of it away (set-ID bits,
+    // capabilities); nothing else of it changes with the content.
+    if (m_target.exists() && m_writeTakesIdentity && !carryIdentity(m_old)) {
         dropTemporary();
         if (!beginInPlace())
             return false;

@@ -121,6 +121,7 @@ private:
     int m_fd = -1;           // the temporary file
     qsizetype m_written = 0; // the bytes of the content in it so far
     std::unique_ptr<SyncAhead> m_syncAhead; // syncs what went ahead while the rest is made
+    bool m_writeTakesIdentity = false;      // set-ID bits or capabilities, carried again after it
     bool m_inPlace = false;
     RollbackJournal m_journal;
     int m_error = 0;
