@@ -22,9 +22,11 @@ namespace quorvane {
 //   takes new files, is replaced atomically: the bytes go to a temporary file in that folder;
 //   then it gets the old file's owner and group, its mode exactly (set-ID and sticky bits
 //   included), its ACL and every other extended attribute (capabilities included), all checked;
-//   then it is synced and renamed over the file, and the folder is synced. Where any of that
-//   cannot be carried over, the file is written in place instead. Where the file system allows,
-//   the temporary file gets its name only once complete; a named one is locked and marked
+//   then it is synced and renamed over the file, and the folder is synced. The bytes may go to
+//   it while they are still being made (writeAhead()), and a large save's are synced meanwhile
+//   on a thread of its own, so that the sync before the rename waits for the last. Where any of
+//   that cannot be carried over, the file is written in place instead. Where the file system
+//   allows, the temporary file gets its name only once complete; a named one is locked and marked
 //   (an extended attribute) from its creation until after its rename, and the next save of the
 //   file removes one a killed save left, and nothing else.
 // - A new file gets what the kernel gives any new file in its folder (umask, default ACL).
