@@ -15,6 +15,7 @@
 #include <QRandomGenerator>
 #include <sys/stat.h>
 #include <sys/xattr.h>
+#include <system_error>
 #include <thread>
 #include <unistd.h>
 
@@ -495,11 +496,16 @@ bool SafeWrite::writeAhead(QByteArrayView content) {
     if (!writeStartingWriteback(m_fd, content.first(m_written + ready), m_written))
         return fail(Stage::Write, errno);
     m_written += ready;
-    // Below a few pieces a sync of its own costs more than it saves.
-    if (m_syncAhead)
+    // Below a few pieces a sync of its own costs more than it saves. Without a thread for it
+    // (none left to this process) the sync before the rename does it all.
+    if (m_syncAhead) {
         m_syncAhead->written();
-    else if (m_written >= SyncAheadFrom)
-        m_syncAhead = std::make_unique<SyncAhead>(m_fd);
+    } else if (m_written >= SyncAheadFrom) {
+        try {
+            m_syncAhead = std::make_unique<SyncAhead>(m_fd);
+        } catch (const std::system_error&) {
+        }
+    }
     step("written ahead");
     return true;
 }
