@@ -5,6 +5,7 @@
 #include "itemlimits.h"
 
 #include <cerrno>
+#include <utility>
 
 namespace quorvane {
 
@@ -135,6 +136,15 @@ void FormStateFile::reserve(qsizetype characters) {
 
 void FormStateFile::appendLine(const ItemText& line) {
     m_lines.appendLine(line);
+    writeAhead();
+}
+
+void FormStateFile::writeAheadNow() {
+    if (m_target.writeAhead(m_lines.asciiBytes()))
+        return;
+    // The save is over; commit() reports why and begins it again when asked to retry.
+    m_open = false;
+    m_aheadFailed = true;
 }
 
 void FormStateFile::writeLine(ItemText line) {
@@ -148,11 +158,14 @@ void FormStateFile::writeLines(const ItemText* first, const ItemText* last, int&
         throw Failure(Failure::BadFileName);
     m_lines.appendLines(first, last);
     written += static_cast<int>(last - first);
+    writeAhead();
 }
 
 void FormStateFile::commit() {
     if (!m_started)
         return;
+    if (std::exchange(m_aheadFailed, false))
+        throw writeFailure(m_target.error(), m_target.reason());
     if (!m_open)
         openTarget();
     m_open = false;
@@ -165,6 +178,7 @@ void FormStateFile::commit() {
 void FormStateFile::discard() {
     m_target.discard();
     m_open = false;
+    m_aheadFailed = false;
     m_started = false;
     m_lines.clear();
 }

@@ -17,7 +17,9 @@ namespace quorvane {
 // chosen operation fail.
 //
 // A save collects its lines in memory and replaces the file only when commit() has written
-// all of them, so a save that fails or is abandoned leaves the last good file in place.
+// all of them, so a save that fails or is abandoned leaves the last good file in place. While
+// they are made, the lines go ahead into the temporary file that replaces it, piece by piece,
+// so that their writeback overlaps the rest; a write ahead that fails is reported by commit().
 class FormStateFile {
 public:
     FormStateFile();
@@ -70,6 +72,12 @@ private:
     void appendLine(const ItemText& line);
     // Fails where there is no line left to read.
     void requireLine();
+    // Hands the lines made so far to the save once a whole piece is ready.
+    void writeAhead() {
+        if (m_open && m_lines.asciiSize() - m_target.writtenAhead() >= SafeWrite::PieceBytes)
+            writeAheadNow();
+    }
+    void writeAheadNow();
 
     std::unique_ptr<TextSource> m_source;
     std::unique_ptr<LineReader> m_reader;
@@ -78,6 +86,7 @@ private:
     bool m_started = false;
     SafeWrite m_target;
     bool m_open = false;
+    bool m_aheadFailed = false; // a write ahead failed, for commit() to report
     LineEncoder m_lines;
 };
 

@@ -4,14 +4,26 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace quorvane {
 
+namespace {
+
+// The buffer the last save on this thread let go of, for the next: a fresh one costs a page
+// fault for each 4 KiB it fills, which in a large save is a good part of making its lines.
+thread_local QByteArray spare;
+
+} // namespace
+
 void LineEncoder::reserve(qsizetype characters) {
-    if (m_plain && m_ascii.size() < characters)
+    if (m_plain && m_ascii.size() < characters) {
+        if (m_size == 0 && spare.capacity() >= characters)
+            m_ascii = std::exchange(spare, QByteArray());
         m_ascii.resize(characters);
-    else
+    } else {
         m_text.reserve(characters);
+    }
 }
 
 void LineEncoder::appendAny(QStringView line) {
@@ -124,6 +136,11 @@ QByteArray LineEncoder::bytes() {
 }
 
 void LineEncoder::clear() {
+    // Kept only where nothing shares it, as a shared one would be copied on its next use.
+    if (m_ascii.isDetached() && m_ascii.capacity() > spare.capacity()) {
+        m_ascii.resize(0);
+        spare = std::move(m_ascii);
+    }
     m_ascii.clear();
     m_text.clear();
     m_size = 0;

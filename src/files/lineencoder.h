@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstring>
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QLatin1StringView>
 #include <QString>
 #include <QStringView>
@@ -49,7 +50,15 @@ public:
     // The lines in order, as appendLine() of each would add them.
     void appendLines(const ItemText* first, const ItemText* last);
     QByteArray bytes();
+    // Starts again with no line; the room stays with this thread for the next encoder's
+    // reserve().
     void clear();
+    // While every line so far is ASCII, their bytes, which begin bytes() whatever follows;
+    // empty once one is not.
+    QByteArrayView asciiBytes() const {
+        return QByteArrayView(m_ascii.constData(), m_plain ? m_size : 0);
+    }
+    qsizetype asciiSize() const { return m_plain ? m_size : 0; }
 
 private:
     // An ASCII line that fits in the room left; false, with nothing changed, for any other.

@@ -5,14 +5,18 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <condition_variable>
 #include <dirent.h>
 #include <fcntl.h>
+#include <mutex>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QList>
 #include <QRandomGenerator>
 #include <sys/stat.h>
 #include <sys/xattr.h>
+#include <system_error>
+#include <thread>
 #include <unistd.h>
 
 namespace quorvane {
@@ -26,11 +30,12 @@ void step(const char* name) {
         testHooks.step(name);
 }
 
-// Writes bytes in pieces and starts the writeback of each as the next is copied, so that the
-// sync after it waits for the last piece rather than for all of them.
-bool writeStartingWriteback(int fd, QByteArrayView bytes) {
-    constexpr qsizetype piece = qsizetype{1} << 18;
-    for (qsizetype at = 0; at < bytes.size(); at += piece) {
+// Writes bytes from offset `from` on, which is where the file's position stands, in pieces,
+// and starts the writeback of each as the next is copied, so that the sync after it waits for
+// the last piece rather than for all of them.
+bool writeStartingWriteback(int fd, QByteArrayView bytes, qsizetype from) {
+    constexpr qsizetype piece = SafeWrite::PieceBytes;
+    for (qsizetype at = from; at < bytes.size(); at += piece) {
         const QByteArrayView part = bytes.sliced(at, std::min(piece, bytes.size() - at));
         if (!writeAll(fd, part))
             return false;
@@ -102,9 +107,78 @@ template <typename Get> bool attributeValue(Get get, QByteArray& value) {
 
 } // namespace
 
+// Syncs the temporary file on a thread of its own while the save goes on writing ahead, so that
+// the device stores the first pieces while the rest are made and the sync before the rename
+// waits for the last ones only. Each sync takes what was written by then; an error it meets is
+// kept for the save, as the save's own sync no longer sees an error the kernel reported once.
+class SafeWrite::SyncAhead {
+public:
+    explicit SyncAhead(int fd)
+        : m_fd(fd)
+        , m_thread([this] { run(); }) {}
+    ~SyncAhead() {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_stopping = true;
+        }
+        m_changed.notify_all();
+        m_thread.join();
+    }
+    SyncAhead(const SyncAhead&) = delete;
+    SyncAhead& operator=(const SyncAhead&) = delete;
+
+    // More was written.
+    void written() {
+        {
+            const std::lock_guard lock(m_mutex);
+            ++m_writes;
+        }
+        m_changed.notify_all();
+    }
+    // Waits for the sync under way; then the first error any sync met, or 0.
+    int finish() {
+        std::unique_lock lock(m_mutex);
+        m_stopping = true;
+        m_changed.notify_all();
+        m_changed.wait(lock, [&] { return !m_syncing; });
+        return m_error;
+    }
+
+private:
+    void run() {
+        std::unique_lock lock(m_mutex);
+        quint64 synced = 0;
+        for (;;) {
+            m_changed.wait(lock, [&] { return m_stopping || m_writes != synced; });
+            if (m_stopping)
+                return;
+            synced = m_writes;
+            m_syncing = true;
+            lock.unlock();
+            const int error = ::fdatasync(m_fd) == 0 ? 0 : errno;
+            lock.lock();
+            m_syncing = false;
+            if (m_error == 0)
+                m_error = error;
+            m_changed.notify_all();
+        }
+    }
+
+    const int m_fd;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    quint64 m_writes = 1; // the first piece is there already
+    bool m_syncing = false;
+    bool m_stopping = false;
+    int m_error = 0;
+    std::thread m_thread; // last: starts once the rest is set
+};
+
 void SafeWrite::setTestHooks(const TestHooks& hooks) {
     testHooks = hooks;
 }
+
+SafeWrite::SafeWrite() = default;
 
 SafeWrite::~SafeWrite() {
     discard();
@@ -120,12 +194,14 @@ bool SafeWrite::fail(Stage stage, int error, const char* reason) {
 }
 
 void SafeWrite::dropTemporary() {
+    m_syncAhead.reset();
     if (m_fd >= 0 && !m_temporary.isEmpty() && m_target.folder() >= 0)
         ::unlinkat(m_target.folder(), m_temporary.constData(), 0);
     // Closed only once it has no name: its lock keeps it from being taken for a leftover.
     if (m_fd >= 0)
         ::close(m_fd);
     m_fd = -1;
+    m_written = 0;
     m_temporary.clear();
     m_unnamed = false;
 }
@@ -140,6 +216,7 @@ void SafeWrite::discard() {
         ::close(m_lock);
     m_lock = -1;
     m_old = {};
+    m_writeTakesIdentity = false;
     m_target.clear();
     m_inPlace = false;
 }
@@ -261,6 +338,8 @@ bool SafeWrite::carryIdentity(const struct stat& st) {
     QList<QByteArray> names;
     bool carried = attributeNames(
         [&](char* into, size_t size) { return ::flistxattr(m_lock, into, size); }, names);
+    m_writeTakesIdentity = (st.st_mode & (S_ISUID | S_ISGID)) != 0 ||
+                           names.contains(QByteArrayLiteral("security.capability"));
     QList<QByteArray> values;
     for (const QByteArray& name : names) {
         if (!carried)
@@ -374,7 +453,8 @@ bool SafeWrite::begin(const QString& path) {
             return fail(Stage::Open, errno);
         if (m_syncFolder >= 0 && createTemporary(exists)) {
             step("created");
-            // Tried on the empty file to choose the way; carried again after the write.
+            // Carried to the empty file, which chooses the way; what a write takes goes back
+            // after it.
             if (!exists || carryIdentity(st))
                 return true;
         } else if (m_syncFolder >= 0 && (!exists || (errno != EACCES && errno != EPERM))) {
@@ -405,12 +485,40 @@ bool SafeWrite::commit(QByteArrayView bytes) {
     return done;
 }
 
+bool SafeWrite::writeAhead(QByteArrayView content) {
+    if (m_inPlace)
+        return true;
+    if (m_fd < 0)
+        return fail(Stage::Write, EBADF);
+    const qsizetype ready = (content.size() - m_written) / PieceBytes * PieceBytes;
+    if (ready <= 0)
+        return true;
+    if (!writeStartingWriteback(m_fd, content.first(m_written + ready), m_written))
+        return fail(Stage::Write, errno);
+    m_written += ready;
+    // Below a few pieces a sync of its own costs more than it saves. Without a thread for it
+    // (none left to this process) the sync before the rename does it all.
+    if (m_syncAhead) {
+        m_syncAhead->written();
+    } else if (m_written >= SyncAheadFrom) {
+        try {
+            m_syncAhead = std::make_unique<SyncAhead>(m_fd);
+        } catch (const std::system_error&) {
+        }
+    }
+    step("written ahead");
+    return true;
+}
+
 bool SafeWrite::commitByRename(QByteArrayView bytes) {
-    if (!writeStartingWriteback(m_fd, bytes))
+    if (bytes.size() < m_written)
+        return fail(Stage::Write, EINVAL);
+    if (!writeStartingWriteback(m_fd, bytes, m_written))
         return fail(Stage::Write, errno);
     step("written");
-    // Identity after the data: a write takes set-ID bits and capabilities away.
-    if (m_target.exists() && !carryIdentity(m_old)) {
+    // Identity again after the data where a write takes some of it away (set-ID bits,
+    // capabilities); nothing else of it changes with the content.
+    if (m_target.exists() && m_writeTakesIdentity && !carryIdentity(m_old)) {
         dropTemporary();
         if (!beginInPlace())
             return false;
@@ -418,6 +526,11 @@ bool SafeWrite::commitByRename(QByteArrayView bytes) {
     }
     if (::fsync(m_fd) != 0)
         return fail(Stage::Write, errno);
+    if (m_syncAhead) {
+        if (const int error = m_syncAhead->finish(); error != 0)
+            return fail(Stage::Write, error);
+        m_syncAhead.reset();
+    }
     if (m_unnamed && !giveName())
         return fail(Stage::Write, errno);
     step("named");

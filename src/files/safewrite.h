@@ -3,6 +3,7 @@
 #include "resolvedpath.h"
 #include "rollbackjournal.h"
 
+#include <memory>
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
@@ -21,9 +22,11 @@ namespace quorvane {
 //   takes new files, is replaced atomically: the bytes go to a temporary file in that folder;
 //   then it gets the old file's owner and group, its mode exactly (set-ID and sticky bits
 //   included), its ACL and every other extended attribute (capabilities included), all checked;
-//   then it is synced and renamed over the file, and the folder is synced. Where any of that
-//   cannot be carried over, the file is written in place instead. Where the file system allows,
-//   the temporary file gets its name only once complete; a named one is locked and marked
+//   then it is synced and renamed over the file, and the folder is synced. The bytes may go to
+//   it while they are still being made (writeAhead()), and a large save's are synced meanwhile
+//   on a thread of its own, so that the sync before the rename waits for the last. Where any of
+//   that cannot be carried over, the file is written in place instead. Where the file system
+//   allows, the temporary file gets its name only once complete; a named one is locked and marked
 //   (an extended attribute) from its creation until after its rename, and the next save of the
 //   file removes one a killed save left, and nothing else.
 // - A new file gets what the kernel gives any new file in its folder (umask, default ACL).
@@ -46,7 +49,7 @@ class SafeWrite {
 public:
     enum class Stage { None, Open, Write };
 
-    SafeWrite() = default;
+    SafeWrite();
     ~SafeWrite();
     SafeWrite(const SafeWrite&) = delete;
     SafeWrite& operator=(const SafeWrite&) = delete;
@@ -58,6 +61,19 @@ public:
     bool commit(QByteArrayView bytes);
     // Gives up a write begun; the old file stays.
     void discard();
+
+    // Writes the whole pieces of content not yet written, so that their writeback starts while
+    // the rest is made: content is the start of what commit() will be given, and each call
+    // gives a longer start of the same bytes. Where the file is written in place nothing goes
+    // ahead, as its journal is kept from the whole content. False when the write failed; then
+    // the old file stays and the write is over, as after a failed commit().
+    bool writeAhead(QByteArrayView content);
+    // How much of the content is written already; a call to writeAhead() with less than
+    // PieceBytes more than this writes nothing.
+    qsizetype writtenAhead() const { return m_written; }
+    static constexpr qsizetype PieceBytes = qsizetype{1} << 18;
+    // From this much written ahead on, what went ahead is synced meanwhile.
+    static constexpr qsizetype SyncAheadFrom = 4 * PieceBytes;
 
     // The errno value of the last failure and the stage it happened in.
     int error() const { return m_error; }
@@ -73,9 +89,10 @@ public:
     static bool write(const QString& path, QByteArrayView bytes);
 
     // For tests: a call between the steps of a save, named as they happen ("resolved",
-    // "created", "written", "named", "renamed"; in place "opened", "journaled", "written",
-    // "synced"), the named temporary file that file systems without O_TMPFILE need, and a
-    // shorter wait for a busy file (milliseconds; -1 for LockWaitMilliseconds).
+    // "created", "written ahead" after each piece that goes ahead, "written", "named",
+    // "renamed"; in place "opened", "journaled", "written", "synced"), the named temporary file
+    // that file systems without O_TMPFILE need, and a shorter wait for a busy file (milliseconds;
+    // -1 for LockWaitMilliseconds).
     struct TestHooks {
         void (*step)(const char* name) = nullptr;
         bool namedTemporary = false;
@@ -84,6 +101,7 @@ public:
     static void setTestHooks(const TestHooks& hooks);
 
 private:
+    class SyncAhead;
     bool fail(Stage stage, int error, const char* reason = nullptr);
     bool lockTarget(const QByteArray& path);
     bool refusedInSharedFolder(const struct stat& st) const;
@@ -96,13 +114,16 @@ private:
     bool carryIdentity(const struct stat& st);
     void removeStaleTemporaries();
 
-    ResolvedPath m_target;  // the file itself: its folder and its name there
-    int m_lock = -1;        // the file found, open and locked for the save's whole life
-    struct stat m_old {};   // the file found, as locked
-    int m_syncFolder = -1;  // the same folder opened for its sync
-    QByteArray m_temporary; // the temporary file's name in that folder, once named
-    bool m_unnamed = false; // the temporary file has no name yet (O_TMPFILE)
-    int m_fd = -1;          // the temporary file
+    ResolvedPath m_target;   // the file itself: its folder and its name there
+    int m_lock = -1;         // the file found, open and locked for the save's whole life
+    struct stat m_old {};    // the file found, as locked
+    int m_syncFolder = -1;   // the same folder opened for its sync
+    QByteArray m_temporary;  // the temporary file's name in that folder, once named
+    bool m_unnamed = false;  // the temporary file has no name yet (O_TMPFILE)
+    int m_fd = -1;           // the temporary file
+    qsizetype m_written = 0; // the bytes of the content in it so far
+    std::unique_ptr<SyncAhead> m_syncAhead; // syncs what went ahead while the rest is made
+    bool m_writeTakesIdentity = false;      // set-ID bits or capabilities, carried again after it
     bool m_inPlace = false;
     RollbackJournal m_journal;
     int m_error = 0;

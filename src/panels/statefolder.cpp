@@ -38,6 +38,9 @@ QString stateFolder(const QString& programDirectory) {
 bool ensureFolder(const QString& folder) {
     if (folder.isEmpty())
         return false;
+    // One look where it is there already, as at every save but the first.
+    if (QFileInfo(folder).isDir())
+        return true;
     return QDir().mkpath(folder) && QFileInfo(folder).isDir();
 }
 

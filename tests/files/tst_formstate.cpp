@@ -301,37 +301,58 @@ private slots:
     }
 
     // A list's items are written a stretch of its store at a time: every length, an empty
-    // item, the end of a run and a line outside ASCII give the lines of their whole texts.
+    // item, the end of a run and a line outside ASCII give the lines of their whole texts. A
+    // large list's lines go ahead into the file in pieces while the rest are made; a line
+    // outside ASCII after that still gives the whole text's encoding.
     void listItemsSavedAsTheirLines_data() {
         QTest::addColumn<QString>("odd");
         QTest::addColumn<int>("at");
-        QTest::newRow("all ASCII") << QString() << 0;
-        QTest::newRow("Windows-1252 at the start") << QStringLiteral("café") << 0;
-        QTest::newRow("beyond Windows-1252 in the middle") << QStringLiteral("жж") << 700;
-        QTest::newRow("Windows-1252 in the second run") << QStringLiteral("é") << 1500;
+        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("width"); // items up to this long, less one
+        QTest::newRow("all ASCII") << QString() << 0 << 2000 << 41;
+        QTest::newRow("Windows-1252 at the start") << QStringLiteral("café") << 0 << 2000 << 41;
+        QTest::newRow("beyond Windows-1252 in the middle")
+            << QStringLiteral("жж") << 700 << 2000 << 41;
+        QTest::newRow("Windows-1252 in the second run")
+            << QStringLiteral("é") << 1500 << 2000 << 41;
+        QTest::newRow("all ASCII, in many pieces")
+            << QString() << 0 << int(ListBox::MaxCount) << 101;
+        QTest::newRow("Windows-1252 after pieces went ahead")
+            << QStringLiteral("é") << 30000 << int(ListBox::MaxCount) << 41;
+        QTest::newRow("beyond Windows-1252 after pieces were synced ahead")
+            << QStringLiteral("жж") << 32000 << int(ListBox::MaxCount) << 101;
     }
     void listItemsSavedAsTheirLines() {
         QFETCH(QString, odd);
         QFETCH(int, at);
+        QFETCH(int, count);
+        QFETCH(int, width);
         MemoryWindow main;
         ListBox& list = main.list(QStringLiteral("List2"));
         list.Clear();
+        // The rest of the file, around a list of one marker item.
+        list.AddItem(QStringLiteral("marker"));
+        ScriptedMessageBox messages;
+        SaveFormState(main.form, dir(), messages);
+        const QByteArray around = readBytes(path());
+        const QByteArray marker = "\r\nStartList\r\nmarker\r\nEndList\r\n";
+        QCOMPARE(around.count(marker), 1);
+        list.Clear();
         QStringList items;
-        for (int k = 0; k < 2000; ++k) {
+        for (int k = 0; k < count; ++k) {
             QString item;
-            for (int c = 0; c < (k * 13) % 41; ++c)
+            for (int c = 0; c < (k * 13) % width; ++c)
                 item += QChar(u'!' + (k + c * 7) % 94);
             items << (k == at && !odd.isEmpty() ? odd : item);
         }
         for (const QString& item : std::as_const(items))
             list.AddItem(item);
-        ScriptedMessageBox messages;
         SaveFormState(main.form, dir(), messages);
         QVERIFY(messages.texts().isEmpty());
         const QByteArray expected = "\r\nStartList\r\n" +
                                     TextCodec::encodeText(items.join("\r\n") + "\r\n") +
                                     "EndList\r\n";
-        QVERIFY(readBytes(path()).contains(expected));
+        QVERIFY(readBytes(path()) == QByteArray(around).replace(marker, expected));
     }
 
     void twoSavesAreIdentical() {

@@ -27,6 +27,7 @@
 #include <QThread>
 #include <sched.h>
 #include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -260,6 +261,67 @@ private slots:
             QVERIFY(readBytes(target) == bytes);
         }
         QCOMPARE(entries(m_dir->path()), QStringList{"target.lst"});
+    }
+
+    // A form-state save sends its lines ahead into the temporary file while it makes the rest,
+    // and from SyncAheadFrom on syncs them on a thread of its own: a limit reached in a piece
+    // that went ahead, or a failing sync of that thread, is reported by the save, and the old
+    // file stays whole with nothing left beside it; with room again, Retry saves it all.
+    void streamedFormStateFails_data() {
+        QTest::addColumn<long long>("limit");
+        QTest::addColumn<long>("failingCall");
+        QTest::addColumn<bool>("retryWithRoom");
+        QTest::addColumn<QString>("box");
+        constexpr long long piece = SafeWrite::PieceBytes;
+        constexpr long long syncing = SafeWrite::SyncAheadFrom;
+        const QString full = "Error in SaveFormState. Disk full, Number=61";
+        const QString io = "Error in SaveFormState. Device I/O error, Number=57";
+        QTest::newRow("limit in the second piece") << piece + 1000 << -1L << false << full;
+        QTest::newRow("limit once the sync ahead runs")
+            << syncing + piece + 1000 << -1L << false << full;
+        QTest::newRow("the sync ahead fails") << -1LL << long(SYS_fdatasync) << false << io;
+        QTest::newRow("limit in the second piece, then Retry with room")
+            << piece + 1000 << -1L << true << full;
+        QTest::newRow("writeback refused")
+            << -1LL << long(SYS_sync_file_range) << false << QString();
+    }
+    void streamedFormStateFails() {
+        QFETCH(long long, limit);
+        QFETCH(long, failingCall);
+        QFETCH(bool, retryWithRoom);
+        QFETCH(QString, box);
+        // One full list of long items: several times SyncAheadFrom.
+        MemoryForm form(QStringLiteral("frmmain"));
+        MemoryListBox& list = form.addList(QStringLiteral("List1"));
+        for (int i = 0; i < ListBox::MaxCount; ++i)
+            list.AddItem(QStringLiteral("item %1 ").arg(i) + QString(60, QChar(u'a' + i % 26)));
+        const QString target = path("frmmain.set");
+        ScriptedMessageBox quiet({}, MessageBox::Abort);
+        ListTools::SaveFormState(form, m_dir->path(), quiet);
+        QCOMPARE(quiet.texts(), QStringList{});
+        const QByteArray newBytes = readBytes(target);
+        QVERIFY(newBytes.size() > 2 * SafeWrite::SyncAheadFrom);
+        const QByteArray old("old content\r\n");
+        writeBytes(target, old);
+
+        const QStringList seen =
+            runInChild({.fileSizeLimit = limit, .failingCall = failingCall, .failWith = EIO}, [&] {
+                ScriptedMessageBox messages({retryWithRoom ? MessageBox::Retry : MessageBox::Abort},
+                                            MessageBox::Abort);
+                messages.whileOpen = [&](const QString&) {
+                    const rlimit none{RLIM_INFINITY, RLIM_INFINITY};
+                    if (retryWithRoom)
+                        ::setrlimit(RLIMIT_FSIZE, &none);
+                };
+                ListTools::SaveFormState(form, m_dir->path(), messages);
+                return QStringList{QStringLiteral("ran")} + messages.texts();
+            });
+        QCOMPARE(seen, box.isEmpty() ? QStringList{"ran"} : (QStringList{"ran", box}));
+        if (box.isEmpty() || retryWithRoom)
+            QVERIFY(readBytes(target) == newBytes);
+        else
+            QCOMPARE(readBytes(target), old);
+        QCOMPARE(entries(m_dir->path()), QStringList{"frmmain.set"});
     }
 
     // The same on a real full file system: a small tmpfs, filled up, in a mount namespace of
