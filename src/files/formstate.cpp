@@ -6,7 +6,6 @@
 #include "formstatefile.h"
 #include "itemlimits.h"
 #include "listbox.h"
-#include "liststore.h"
 #include "messagebox.h"
 
 #include <algorithm>
@@ -199,6 +198,70 @@ void setListIndexFrom(ListBox& list, const QString& line) {
         throw Failure(Failure::InvalidPropertyValue);
     list.setListIndex(static_cast<ListBox::Index>(value));
 }
+
+// The lines of a sorted list read and not yet added, in the order they came. Their bytes go
+// into one buffer, a stretch of lines at a time where they lie one after another in the
+// reader's (the lines of a file, with their line ends between), and decoded lines into another:
+// a copy of each item into a store of its own would cost as much again as the merge.
+class HeldLines {
+public:
+    int count() const { return static_cast<int>(m_places.size()); }
+    void clear() {
+        m_narrow.clear();
+        m_wide.clear();
+        m_places.clear();
+    }
+    void append(const ItemText* first, const ItemText* last) {
+        while (first != last) {
+            if (first->isWide()) {
+                m_places.push_back({m_wide.size(), first->size(), true, false});
+                m_wide.append(first->utf16());
+                ++first;
+                continue;
+            }
+            // The stretch of narrow lines that follow one another with at most a line end
+            // between.
+            const char* from = first->latin1().data();
+            const char* end = from + first->size();
+            const ItemText* next = first + 1;
+            for (; next != last && !next->isWide(); ++next) {
+                const char* at = next->latin1().data();
+                if (at < end || at - end > 2)
+                    break;
+                end = at + next->size();
+            }
+            const qsizetype base = m_narrow.size();
+            m_narrow.append(from, end - from);
+            for (; first != next; ++first)
+                m_places.push_back({base + (first->latin1().data() - from), first->size(), false,
+                                    first->isAscii()});
+        }
+    }
+    // Views of them, valid until the next change.
+    std::vector<ItemText> texts() const {
+        std::vector<ItemText> texts;
+        texts.reserve(m_places.size());
+        for (const Place& place : m_places) {
+            if (place.wide)
+                texts.emplace_back(QStringView(m_wide).sliced(place.at, place.size));
+            else
+                texts.emplace_back(QLatin1StringView(m_narrow.constData() + place.at, place.size),
+                                   place.ascii);
+        }
+        return texts;
+    }
+
+private:
+    struct Place {
+        qsizetype at;
+        qsizetype size;
+        bool wide;
+        bool ascii;
+    };
+    QByteArray m_narrow;
+    QString m_wide;
+    std::vector<Place> m_places;
+};
 
 class RecordReader {
 public:
@@ -415,16 +478,12 @@ private:
     void addHeld(ListBox& list) {
         if (m_held.count() == 0)
             return;
-        std::vector<ItemText> texts;
-        texts.reserve(static_cast<std::size_t>(m_held.count()));
-        m_held.visit(0, m_held.count(), [&](const ItemText* first, const ItemText* last) {
-            texts.insert(texts.end(), first, last);
-        });
+        const std::vector<ItemText> texts = m_held.texts();
         change([&] { list.addItemTexts(texts.data(), texts.data() + texts.size()); });
         m_held.clear();
     }
     // The lines of a sorted list read so far and not yet added, in file order.
-    ListStore m_held;
+    HeldLines m_held;
 
     // As many as fill one run of a list's store, so that each is made at its size at once.
     static constexpr int maxItems = 1024;
