@@ -199,28 +199,28 @@ void setListIndexFrom(ListBox& list, const QString& line) {
     list.setListIndex(static_cast<ListBox::Index>(value));
 }
 
-// The lines of a sorted list read and not yet added, in the order they came. Their bytes go
-// into one buffer, a stretch of lines at a time where they lie one after another in the
-// reader's (the lines of a file, with their line ends between), and decoded lines into another:
-// a copy of each item into a store of its own would cost as much again as the merge.
+// The lines of a sorted list read and not yet added, in the order they came, each a view of a
+// copy made where it stays: the bytes of a stretch of lines that lie one after another in the
+// reader's (the lines of a file, with their line ends between) in one copy, a decoded line in a
+// string of its own. Copied into a store item by item, they would cost as much again as the
+// merge.
 class HeldLines {
 public:
-    int count() const { return static_cast<int>(m_places.size()); }
+    int count() const { return static_cast<int>(m_texts.size()); }
     void clear() {
-        m_narrow.clear();
-        m_wide.clear();
-        m_places.clear();
+        m_texts.clear();
+        m_copies.clear();
+        m_decoded.clear();
     }
     void append(const ItemText* first, const ItemText* last) {
         while (first != last) {
             if (first->isWide()) {
-                m_places.push_back({m_wide.size(), first->size(), true, false});
-                m_wide.append(first->utf16());
+                // A string's characters stay where they are as the string moves.
+                m_decoded.push_back(first->toString());
+                m_texts.emplace_back(QStringView(m_decoded.back()));
                 ++first;
                 continue;
             }
-            // The stretch of narrow lines that follow one another with at most a line end
-            // between.
             const char* from = first->latin1().data();
             const char* end = from + first->size();
             const ItemText* next = first + 1;
@@ -230,37 +230,20 @@ public:
                     break;
                 end = at + next->size();
             }
-            const qsizetype base = m_narrow.size();
-            m_narrow.append(from, end - from);
+            m_copies.emplace_back(from, end - from);
+            const char* copy = m_copies.back().constData();
             for (; first != next; ++first)
-                m_places.push_back({base + (first->latin1().data() - from), first->size(), false,
-                                    first->isAscii()});
+                m_texts.emplace_back(
+                    QLatin1StringView(copy + (first->latin1().data() - from), first->size()),
+                    first->isAscii());
         }
     }
-    // Views of them, valid until the next change.
-    std::vector<ItemText> texts() const {
-        std::vector<ItemText> texts;
-        texts.reserve(m_places.size());
-        for (const Place& place : m_places) {
-            if (place.wide)
-                texts.emplace_back(QStringView(m_wide).sliced(place.at, place.size));
-            else
-                texts.emplace_back(QLatin1StringView(m_narrow.constData() + place.at, place.size),
-                                   place.ascii);
-        }
-        return texts;
-    }
+    const std::vector<ItemText>& texts() const { return m_texts; }
 
 private:
-    struct Place {
-        qsizetype at;
-        qsizetype size;
-        bool wide;
-        bool ascii;
-    };
-    QByteArray m_narrow;
-    QString m_wide;
-    std::vector<Place> m_places;
+    std::vector<ItemText> m_texts;
+    std::vector<QByteArray> m_copies;
+    std::vector<QString> m_decoded;
 };
 
 class RecordReader {
@@ -478,7 +461,7 @@ private:
     void addHeld(ListBox& list) {
         if (m_held.count() == 0)
             return;
-        const std::vector<ItemText> texts = m_held.texts();
+        const std::vector<ItemText>& texts = m_held.texts();
         change([&] { list.addItemTexts(texts.data(), texts.data() + texts.size()); });
         m_held.clear();
     }

@@ -182,10 +182,19 @@ std::vector<ItemText> radixSorted(std::vector<Keyed<Key>>& keyed, const ItemText
     for (auto from = keyed.begin(); from != keyed.end();) {
         const auto to = std::find_if(from + 1, keyed.end(),
                                      [&](const Keyed<Key>& k) { return k.key != from->key; });
-        if (to - from > 1)
-            std::stable_sort(from, to, [&](const Keyed<Key>& a, const Keyed<Key>& b) {
-                return sortsBefore(first[a.index], first[b.index]);
-            });
+        const auto before = [&](const Keyed<Key>& a, const Keyed<Key>& b) {
+            return sortsBefore(first[a.index], first[b.index]);
+        };
+        // Mostly a pair or a few: sorted by insertion, which keeps their order too and asks
+        // for no buffer.
+        if (to - from > 16) {
+            std::stable_sort(from, to, before);
+        } else {
+            for (auto i = from + 1; i < to; ++i) {
+                for (auto j = i; j != from && before(*j, *(j - 1)); --j)
+                    std::iter_swap(j, j - 1);
+            }
+        }
         from = to;
     }
     std::vector<ItemText> texts;
