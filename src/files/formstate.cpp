@@ -6,7 +6,6 @@
 #include "formstatefile.h"
 #include "itemlimits.h"
 #include "listbox.h"
-#include "liststore.h"
 #include "messagebox.h"
 
 #include <algorithm>
@@ -199,6 +198,53 @@ void setListIndexFrom(ListBox& list, const QString& line) {
         throw Failure(Failure::InvalidPropertyValue);
     list.setListIndex(static_cast<ListBox::Index>(value));
 }
+
+// The lines of a sorted list read and not yet added, in the order they came, each a view of a
+// copy made where it stays: the bytes of a stretch of lines that lie one after another in the
+// reader's (the lines of a file, with their line ends between) in one copy, a decoded line in a
+// string of its own. Copied into a store item by item, they would cost as much again as the
+// merge.
+class HeldLines {
+public:
+    int count() const { return static_cast<int>(m_texts.size()); }
+    void clear() {
+        m_texts.clear();
+        m_copies.clear();
+        m_decoded.clear();
+    }
+    void append(const ItemText* first, const ItemText* last) {
+        while (first != last) {
+            if (first->isWide()) {
+                // A string's characters stay where they are as the string moves.
+                m_decoded.push_back(first->toString());
+                m_texts.emplace_back(QStringView(m_decoded.back()));
+                ++first;
+                continue;
+            }
+            const char* from = first->latin1().data();
+            const char* end = from + first->size();
+            const ItemText* next = first + 1;
+            for (; next != last && !next->isWide(); ++next) {
+                const char* at = next->latin1().data();
+                if (at < end || at - end > 2)
+                    break;
+                end = at + next->size();
+            }
+            m_copies.emplace_back(from, end - from);
+            const char* copy = m_copies.back().constData();
+            for (; first != next; ++first)
+                m_texts.emplace_back(
+                    QLatin1StringView(copy + (first->latin1().data() - from), first->size()),
+                    first->isAscii());
+        }
+    }
+    const std::vector<ItemText>& texts() const { return m_texts; }
+
+private:
+    std::vector<ItemText> m_texts;
+    std::vector<QByteArray> m_copies;
+    std::vector<QString> m_decoded;
+};
 
 class RecordReader {
 public:
@@ -415,16 +461,12 @@ private:
     void addHeld(ListBox& list) {
         if (m_held.count() == 0)
             return;
-        std::vector<ItemText> texts;
-        texts.reserve(static_cast<std::size_t>(m_held.count()));
-        m_held.visit(0, m_held.count(), [&](const ItemText* first, const ItemText* last) {
-            texts.insert(texts.end(), first, last);
-        });
+        const std::vector<ItemText>& texts = m_held.texts();
         change([&] { list.addItemTexts(texts.data(), texts.data() + texts.size()); });
         m_held.clear();
     }
     // The lines of a sorted list read so far and not yet added, in file order.
-    ListStore m_held;
+    HeldLines m_held;
 
     // As many as fill one run of a list's store, so that each is made at its size at once.
     static constexpr int maxItems = 1024;

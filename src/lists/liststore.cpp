@@ -149,57 +149,92 @@ void copyText(ItemText text, char* to) {
         to[i] = static_cast<char>(from[i]);
 }
 
+// A text's sort key and its place among the texts being sorted.
+template <class Key> struct Keyed {
+    Key key;
+    quint32 index;
+};
+
+// The keys sorted by radix, a byte at a time (which keeps the order of equal keys); texts
+// whose keys are equal are then compared in full.
+template <class Key>
+std::vector<ItemText> radixSorted(std::vector<Keyed<Key>>& keyed, const ItemText* first) {
+    constexpr std::size_t bytes = sizeof(Key);
+    const std::size_t n = keyed.size();
+    std::vector<Keyed<Key>> moved(n);
+    // The counts of every byte of the keys in one pass rather than one pass a byte.
+    std::array<std::array<std::size_t, 257>, bytes> counts{};
+    for (const Keyed<Key>& k : keyed) {
+        for (std::size_t b = 0; b < bytes; ++b)
+            ++counts[b][((k.key >> (8 * b)) & 0xff) + 1];
+    }
+    for (std::size_t b = 0; b < bytes; ++b) {
+        std::array<std::size_t, 257>& starts = counts[b];
+        // A byte that all keys share orders nothing.
+        if (std::find(starts.begin(), starts.end(), n) != starts.end())
+            continue;
+        for (std::size_t c = 1; c < starts.size(); ++c)
+            starts[c] += starts[c - 1];
+        for (const Keyed<Key>& k : keyed)
+            moved[starts[(k.key >> (8 * b)) & 0xff]++] = k;
+        keyed.swap(moved);
+    }
+    for (auto from = keyed.begin(); from != keyed.end();) {
+        const auto to = std::find_if(from + 1, keyed.end(),
+                                     [&](const Keyed<Key>& k) { return k.key != from->key; });
+        const auto before = [&](const Keyed<Key>& a, const Keyed<Key>& b) {
+            return sortsBefore(first[a.index], first[b.index]);
+        };
+        // Mostly a pair or a few: sorted by insertion, which keeps their order too and asks
+        // for no buffer.
+        if (to - from > 16) {
+            std::stable_sort(from, to, before);
+        } else {
+            for (auto i = from + 1; i < to; ++i) {
+                for (auto j = i; j != from && before(*j, *(j - 1)); --j)
+                    std::iter_swap(j, j - 1);
+            }
+        }
+        from = to;
+    }
+    std::vector<ItemText> texts;
+    texts.reserve(n);
+    for (const Keyed<Key>& k : keyed)
+        texts.push_back(first[k.index]);
+    return texts;
+}
+
 // The texts in the order of a stable sort by sortsBefore. Most pairs are told apart by a key
-// of their first characters: the keys are sorted by radix, a byte at a time (which keeps the
-// order of equal keys), and only texts whose keys are equal are compared in full.
+// of their first characters. Where every one of those folds into eight bits (Latin-1 text)
+// the key and the text's place fit in half the room, which halves what each pass moves.
 std::vector<ItemText> sortedStably(const ItemText* first, const ItemText* last) {
-    struct Keyed {
-        quint64 key;
-        const ItemText* text;
-    };
     const auto n = static_cast<std::size_t>(last - first);
-    std::vector<Keyed> keyed(n);
-    for (std::size_t i = 0; i < n; ++i) {
+    constexpr quint64 wideUnits = 0xff00ff00ff00ff00;
+    std::vector<Keyed<quint32>> narrow(n);
+    std::size_t i = 0;
+    for (; i < n; ++i) {
+        const std::optional<quint64> key = foldedPrefixKey(first[i]);
+        if (!key || (*key & wideUnits) != 0)
+            break;
+        const quint64 k = *key;
+        narrow[i] = {static_cast<quint32>((k >> 24 & 0xff000000) | (k >> 16 & 0xff0000) |
+                                          (k >> 8 & 0xff00) | (k & 0xff)),
+                     static_cast<quint32>(i)};
+    }
+    if (i == n)
+        return radixSorted(narrow, first);
+    narrow = {};
+    std::vector<Keyed<quint64>> wide(n);
+    for (i = 0; i < n; ++i) {
         const std::optional<quint64> key = foldedPrefixKey(first[i]);
         if (!key) {
             std::vector<ItemText> texts(first, last);
             std::stable_sort(texts.begin(), texts.end(), sortsBefore);
             return texts;
         }
-        keyed[i] = {*key, first + i};
+        wide[i] = {*key, static_cast<quint32>(i)};
     }
-    std::vector<Keyed> moved(n);
-    // The counts of every byte of the keys in one pass rather than one pass a byte.
-    std::array<std::array<std::size_t, 257>, 8> counts{};
-    for (const Keyed& k : keyed) {
-        for (int b = 0; b < 8; ++b)
-            ++counts[static_cast<std::size_t>(b)][((k.key >> (8 * b)) & 0xff) + 1];
-    }
-    for (int shift = 0; shift < 64; shift += 8) {
-        std::array<std::size_t, 257>& starts = counts[static_cast<std::size_t>(shift / 8)];
-        // A byte that all keys share orders nothing.
-        if (std::find(starts.begin(), starts.end(), n) != starts.end())
-            continue;
-        for (std::size_t b = 1; b < starts.size(); ++b)
-            starts[b] += starts[b - 1];
-        for (const Keyed& k : keyed)
-            moved[starts[(k.key >> shift) & 0xff]++] = k;
-        keyed.swap(moved);
-    }
-    for (auto from = keyed.begin(); from != keyed.end();) {
-        const auto to =
-            std::find_if(from, keyed.end(), [&](const Keyed& k) { return k.key != from->key; });
-        if (to - from > 1)
-            std::stable_sort(from, to, [](const Keyed& a, const Keyed& b) {
-                return sortsBefore(*a.text, *b.text);
-            });
-        from = to;
-    }
-    std::vector<ItemText> texts;
-    texts.reserve(n);
-    for (const Keyed& k : keyed)
-        texts.push_back(*k.text);
-    return texts;
+    return radixSorted(wide, first);
 }
 
 } // namespace
@@ -756,6 +791,13 @@ std::vector<int> ListStore::insertSorted(const ItemText* first, const ItemText* 
     int base = m_count;
     for (const auto& run : tail)
         base -= run->size();
+    if (tail.empty()) {
+        // All of them after the last item: nothing to merge.
+        for (std::size_t k = 0; k < incoming.size(); ++k)
+            rows.push_back(base + static_cast<int>(k));
+        append(incoming.data(), incoming.data() + incoming.size());
+        return rows;
+    }
     std::vector<ItemText> merged;
     merged.reserve(static_cast<std::size_t>(m_count - base) + incoming.size());
     std::vector<int> selectedRows;
