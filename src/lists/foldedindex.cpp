@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 #include <optional>
+#include <utility>
 
 namespace quorvane {
 
@@ -158,15 +159,17 @@ bool holds(ItemText item, ItemText text) {
 
 } // namespace
 
-FoldedIndex::Slot* FoldedIndex::slotFor(std::uint64_t hash, ItemText text) {
+const FoldedIndex::Slot* FoldedIndex::slotFor(std::uint64_t hash, ItemText text) const {
     const std::size_t mask = m_slots.size() - 1;
     for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
-        Slot& slot = m_slots[at];
-        if (slot.count == 0)
-            return &slot;
-        if (slot.hash == hash && holds(m_items.text(slot.firstRow), text))
+        const Slot& slot = m_slots[at];
+        if (slot.count == 0 || (slot.hash == hash && holds(m_items.text(slot.firstRow), text)))
             return &slot;
     }
+}
+
+FoldedIndex::Slot* FoldedIndex::slotFor(std::uint64_t hash, ItemText text) {
+    return const_cast<Slot*>(std::as_const(*this).slotFor(hash, text));
 }
 
 void FoldedIndex::grow(std::size_t size) {
@@ -202,14 +205,8 @@ void FoldedIndex::added(ItemText text, int row, bool atEnd) {
 }
 
 const FoldedIndex::Slot* FoldedIndex::entryFor(std::uint64_t hash, ItemText text) const {
-    const std::size_t mask = m_slots.size() - 1;
-    for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
-        const Slot& slot = m_slots[at];
-        if (slot.count == 0)
-            return nullptr;
-        if (slot.hash == hash && holds(m_items.text(slot.firstRow), text))
-            return &slot;
-    }
+    const Slot* slot = slotFor(hash, text);
+    return slot->count == 0 ? nullptr : slot;
 }
 
 bool FoldedIndex::addedUnlessHeld(ItemText text, int row) {

@@ -51,6 +51,8 @@ private:
     };
     std::uint64_t hashOf(ItemText text) const;
     void grow(std::size_t size);
+    // The slot that holds text, or the empty one where it would go.
+    const Slot* slotFor(std::uint64_t hash, ItemText text) const;
     Slot* slotFor(std::uint64_t hash, ItemText text);
     const Slot* entryFor(std::uint64_t hash, ItemText text) const;
 

@@ -257,9 +257,7 @@ void MemoryListBox::holdsItemTexts(const ItemText* first, const ItemText* last, 
         ListBox::holdsItemTexts(first, last, held);
         return;
     }
-    if (!m_index || !m_index->rowsKnown())
-        m_index.emplace(m_store);
-    m_index->holdsEach(first, last, held);
+    readyIndex().holdsEach(first, last, held);
 }
 
 // An unsorted list that keeps an index appends what its index does not hold yet, hashing each
@@ -269,9 +267,7 @@ void MemoryListBox::addItemsNotHeld(const QStringList& items) {
         ListBox::addItemsNotHeld(items);
         return;
     }
-    if (!m_index || !m_index->rowsKnown())
-        m_index.emplace(m_store);
-    m_index->reserve(
+    readyIndex().reserve(
         static_cast<std::size_t>(std::min<qsizetype>(MaxCount, m_store.count() + items.size())));
     for (const QString& item : items) {
         if (m_store.count() >= MaxCount)
@@ -301,10 +297,14 @@ ListBox::Index MemoryListBox::findByScan(int from, ItemText text) const {
 // The index answers without touching the items when no item matches, when one does, and when
 // the first matching row is where the search begins or after it. Only a text held several
 // times with its first row before the start needs a look at the rows after the start.
-ListBox::Index MemoryListBox::findWithIndex(int from, ItemText text) {
+FoldedIndex& MemoryListBox::readyIndex() {
     if (!m_index || !m_index->rowsKnown())
         m_index.emplace(m_store);
-    const std::optional<FoldedIndex::Entry> entry = m_index->find(text);
+    return *m_index;
+}
+
+ListBox::Index MemoryListBox::findWithIndex(int from, ItemText text) {
+    const std::optional<FoldedIndex::Entry> entry = readyIndex().find(text);
     if (!entry)
         return -1;
     if (entry->firstRow >= from || entry->count == 1)

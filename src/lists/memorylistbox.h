@@ -70,6 +70,8 @@ private:
     void requireRow(Index i) const;
     void makeCurrent(Index row);
     Index findWithIndex(int from, ItemText text);
+    // The index, built from the items where it is not there or no longer knows their rows.
+    FoldedIndex& readyIndex();
     // Circular from row from; the answer the index would give.
     Index findByScan(int from, ItemText text) const;
 
