@@ -9,6 +9,7 @@
 #include "messagebox.h"
 
 #include <algorithm>
+#include <functional>
 #include <limits>
 #include <type_traits>
 #include <vector>
@@ -199,26 +200,35 @@ void setListIndexFrom(ListBox& list, const QString& line) {
     list.setListIndex(static_cast<ListBox::Index>(value));
 }
 
-// The lines of a sorted list read and not yet added, in the order they came, each a view of a
-// copy made where it stays: the bytes of a stretch of lines that lie one after another in the
-// reader's (the lines of a file, with their line ends between) in one copy, a decoded line in a
-// string of its own. Copied into a store item by item, they would cost as much again as the
-// merge.
+// The lines of a sorted list read and not yet added, in the order they came, each a view of
+// bytes that stay where they are: a line in the reader's bytes at hand is left where it is and
+// those bytes are shared (the reader reads on into bytes of its own); the bytes of a stretch of
+// other lines that lie one after another in one copy; a decoded line in a string of its own.
+// Copied into a store item by item, they would cost as much again as the merge.
 class HeldLines {
 public:
     int count() const { return static_cast<int>(m_texts.size()); }
+    void reserve(int count) { m_texts.reserve(static_cast<std::size_t>(count)); }
     void clear() {
         m_texts.clear();
+        m_shared.clear();
         m_copies.clear();
         m_decoded.clear();
     }
-    void append(const ItemText* first, const ItemText* last) {
+    void append(const ItemText* first, const ItemText* last, const QByteArray& atHand) {
         while (first != last) {
             if (first->isWide()) {
                 // A string's characters stay where they are as the string moves.
                 m_decoded.push_back(first->toString());
                 m_texts.emplace_back(QStringView(m_decoded.back()));
                 ++first;
+                continue;
+            }
+            if (lieIn(*first, atHand)) {
+                if (m_shared.empty() || m_shared.back().constData() != atHand.constData())
+                    m_shared.push_back(atHand);
+                for (; first != last && !first->isWide() && lieIn(*first, atHand); ++first)
+                    m_texts.push_back(*first);
                 continue;
             }
             const char* from = first->latin1().data();
@@ -241,7 +251,15 @@ public:
     const std::vector<ItemText>& texts() const { return m_texts; }
 
 private:
+    static bool lieIn(ItemText line, const QByteArray& bytes) {
+        const std::less_equal<const char*> notAfter;
+        const char* at = line.latin1().data();
+        return notAfter(bytes.constData(), at) &&
+               notAfter(at + line.size(), bytes.constData() + bytes.size());
+    }
+
     std::vector<ItemText> m_texts;
+    std::vector<QByteArray> m_shared;
     std::vector<QByteArray> m_copies;
     std::vector<QString> m_decoded;
 };
@@ -451,7 +469,11 @@ private:
             if (m_held.count() == 0 &&
                 !m_report.run([&] { first = list.addItemTextsAtEnd(first, last); }))
                 return;
-            m_held.append(first, last);
+            // Room at once for as many as the list can still take: grown step by step, the
+            // views would be copied again and again, long after they were last touched.
+            if (first != last && m_held.count() == 0)
+                m_held.reserve(ListBox::MaxCount - list.ListCount());
+            m_held.append(first, last, m_source.bytesAtHand());
             return;
         }
         addHeld(list);

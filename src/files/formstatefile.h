@@ -48,6 +48,9 @@ public:
     // next needs readLineView(), which may fail). A test that makes readLineView() fail
     // answers 0 here.
     virtual int readLineViews(ItemText* out, int max, ItemText stop);
+    // The bytes the lines read in place lie in, shared: a view of a line in them stays valid
+    // as long as the copy is kept.
+    QByteArray bytesAtHand() const { return m_reader ? m_reader->bytesAtHand() : QByteArray(); }
 
     // Starts a save that will replace path.
     virtual void create(const QString& path);

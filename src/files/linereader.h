@@ -48,6 +48,10 @@ public:
     // next call of any of these.
     int nextViews(ItemText* out, int max, ItemText stop);
 
+    // The bytes at hand, shared: views of lines in them stay valid as long as the copy is kept,
+    // since the reader then reads on into bytes of its own.
+    QByteArray bytesAtHand() const { return m_bytes; }
+
     // Where the next CR stands from a place in the bytes at hand.
     struct Scan {
         qsizetype cr; // -1: no CR in the bytes at hand

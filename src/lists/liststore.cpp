@@ -10,6 +10,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <QtEndian>
 #include <QVarLengthArray>
 #include <type_traits>
 #include <utility>
@@ -155,36 +156,51 @@ template <class Key> struct Keyed {
     quint32 index;
 };
 
-// The keys sorted by radix, a byte at a time (which keeps the order of equal keys); texts
-// whose keys are equal are then compared in full.
-template <class Key>
-std::vector<ItemText> radixSorted(std::vector<Keyed<Key>>& keyed, const ItemText* first) {
-    constexpr std::size_t bytes = sizeof(Key);
+// The keys sorted by radix, least significant digit first, which keeps the order of equal
+// keys. Wide digits take fewer passes over the keys but more counts to sum, which only pays
+// for a large batch.
+template <class Key> void radixSort(std::vector<Keyed<Key>>& keyed) {
     const std::size_t n = keyed.size();
-    std::vector<Keyed<Key>> moved(n);
-    // The counts of every byte of the keys in one pass rather than one pass a byte.
-    std::array<std::array<std::size_t, 257>, bytes> counts{};
+    const int bits = n >= 2048 ? 11 : 8;
+    const int passes = (8 * static_cast<int>(sizeof(Key)) + bits - 1) / bits;
+    const std::size_t buckets = std::size_t{1} << bits;
+    const Key mask = static_cast<Key>(buckets - 1);
+    // The counts of every digit of the keys in one pass rather than one pass a digit.
+    std::vector<quint32> counts(static_cast<std::size_t>(passes) * (buckets + 1));
     for (const Keyed<Key>& k : keyed) {
-        for (std::size_t b = 0; b < bytes; ++b)
-            ++counts[b][((k.key >> (8 * b)) & 0xff) + 1];
+        for (int d = 0; d < passes; ++d)
+            ++counts[static_cast<std::size_t>(d) * (buckets + 1) + ((k.key >> (bits * d)) & mask) +
+                     1];
     }
-    for (std::size_t b = 0; b < bytes; ++b) {
-        std::array<std::size_t, 257>& starts = counts[b];
-        // A byte that all keys share orders nothing.
-        if (std::find(starts.begin(), starts.end(), n) != starts.end())
+    std::unique_ptr<Keyed<Key>[]> moved;
+    Keyed<Key>* from = keyed.data();
+    for (int d = 0; d < passes; ++d) {
+        quint32* const starts = counts.data() + static_cast<std::size_t>(d) * (buckets + 1);
+        // A digit that all keys share orders nothing.
+        if (std::find(starts, starts + buckets + 1, n) != starts + buckets + 1)
             continue;
-        for (std::size_t c = 1; c < starts.size(); ++c)
+        if (!moved)
+            moved.reset(new Keyed<Key>[n]);
+        Keyed<Key>* const to = from == keyed.data() ? moved.get() : keyed.data();
+        for (std::size_t c = 1; c <= buckets; ++c)
             starts[c] += starts[c - 1];
-        for (const Keyed<Key>& k : keyed)
-            moved[starts[(k.key >> (8 * b)) & 0xff]++] = k;
-        keyed.swap(moved);
+        for (std::size_t i = 0; i < n; ++i)
+            to[starts[(from[i].key >> (bits * d)) & mask]++] = from[i];
+        from = to;
     }
+    if (from != keyed.data())
+        std::copy_n(from, n, keyed.data());
+}
+
+// The texts of keyed, sorted by key, where texts of equal keys are put in order by before.
+template <class Key, class Before>
+std::vector<ItemText> radixSorted(std::vector<Keyed<Key>>& keyed, const ItemText* first,
+                                  Before before) {
+    radixSort(keyed);
     for (auto from = keyed.begin(); from != keyed.end();) {
-        const auto to = std::find_if(from + 1, keyed.end(),
-                                     [&](const Keyed<Key>& k) { return k.key != from->key; });
-        const auto before = [&](const Keyed<Key>& a, const Keyed<Key>& b) {
-            return sortsBefore(first[a.index], first[b.index]);
-        };
+        auto to = from + 1;
+        while (to != keyed.end() && to->key == from->key)
+            ++to;
         // Mostly a pair or a few: sorted by insertion, which keeps their order too and asks
         // for no buffer.
         if (to - from > 16) {
@@ -197,33 +213,68 @@ std::vector<ItemText> radixSorted(std::vector<Keyed<Key>>& keyed, const ItemText
         }
         from = to;
     }
-    std::vector<ItemText> texts;
-    texts.reserve(n);
-    for (const Keyed<Key>& k : keyed)
-        texts.push_back(first[k.index]);
+    std::vector<ItemText> texts(keyed.size());
+    for (std::size_t i = 0; i < keyed.size(); ++i)
+        texts[i] = first[keyed[i].index];
     return texts;
+}
+
+// The first eight characters of text folded, 8 bits each from the most significant on, 0 past
+// its end: where two keys differ, they order their texts as compareIgnoringCase does. False
+// where one of them does not fold into 8 bits.
+bool foldedLatin1Key(ItemText text, quint64& key) {
+    const qsizetype size = text.size();
+    if (text.isAscii() && !text.isWide()) {
+        // ASCII folds by lower-casing, eight bytes at once.
+        quint64 x = 0;
+        std::memcpy(&x, text.latin1().data(),
+                    static_cast<std::size_t>(std::min<qsizetype>(size, 8)));
+        constexpr quint64 ones = 0x0101010101010101;
+        const quint64 upper =
+            (x + (0x80 - 'A') * ones) & ~(x + (0x80 - 'Z' - 1) * ones) & (0x80 * ones);
+        // The bytes as they lie, the first most significant.
+        key = qFromBigEndian(x | upper >> 2);
+        return true;
+    }
+    const auto& fold = detail::latin1Folds();
+    unsigned outside = 0;
+    quint64 k = 0;
+    for (qsizetype i = 0; i < 8; ++i) {
+        const char16_t c = i < size ? text.at(i) : 0;
+        const char16_t folded = c < 0x100 ? fold[c] : 0x100;
+        outside |= folded;
+        k = k << 8 | (folded & 0xff);
+    }
+    key = k;
+    return outside < 0x100;
 }
 
 // The texts in the order of a stable sort by sortsBefore. Most pairs are told apart by a key
 // of their first characters. Where every one of those folds into eight bits (Latin-1 text)
-// the key and the text's place fit in half the room, which halves what each pass moves.
+// the key and the text's place fit in half the room, which halves what each pass moves, and
+// the next four characters, kept aside, tell apart most texts of equal keys without reading
+// the texts again.
 std::vector<ItemText> sortedStably(const ItemText* first, const ItemText* last) {
     const auto n = static_cast<std::size_t>(last - first);
-    constexpr quint64 wideUnits = 0xff00ff00ff00ff00;
     std::vector<Keyed<quint32>> narrow(n);
+    std::vector<quint32> next(n);
     std::size_t i = 0;
     for (; i < n; ++i) {
-        const std::optional<quint64> key = foldedPrefixKey(first[i]);
-        if (!key || (*key & wideUnits) != 0)
+        quint64 key = 0;
+        if (!foldedLatin1Key(first[i], key))
             break;
-        const quint64 k = *key;
-        narrow[i] = {static_cast<quint32>((k >> 24 & 0xff000000) | (k >> 16 & 0xff0000) |
-                                          (k >> 8 & 0xff00) | (k & 0xff)),
-                     static_cast<quint32>(i)};
+        narrow[i] = {static_cast<quint32>(key >> 32), static_cast<quint32>(i)};
+        next[i] = static_cast<quint32>(key);
     }
-    if (i == n)
-        return radixSorted(narrow, first);
+    if (i == n) {
+        return radixSorted(narrow, first, [&](const Keyed<quint32>& a, const Keyed<quint32>& b) {
+            const quint32 x = next[a.index];
+            const quint32 y = next[b.index];
+            return x != y ? x < y : sortsBefore(first[a.index], first[b.index]);
+        });
+    }
     narrow = {};
+    next = {};
     std::vector<Keyed<quint64>> wide(n);
     for (i = 0; i < n; ++i) {
         const std::optional<quint64> key = foldedPrefixKey(first[i]);
@@ -234,7 +285,9 @@ std::vector<ItemText> sortedStably(const ItemText* first, const ItemText* last) 
         }
         wide[i] = {*key, static_cast<quint32>(i)};
     }
-    return radixSorted(wide, first);
+    return radixSorted(wide, first, [&](const Keyed<quint64>& a, const Keyed<quint64>& b) {
+        return sortsBefore(first[a.index], first[b.index]);
+    });
 }
 
 } // namespace
@@ -798,28 +851,51 @@ std::vector<int> ListStore::insertSorted(const ItemText* first, const ItemText* 
         append(incoming.data(), incoming.data() + incoming.size());
         return rows;
     }
-    std::vector<ItemText> merged;
-    merged.reserve(static_cast<std::size_t>(m_count - base) + incoming.size());
+    m_count = base;
+    // The items there go on in stretches gathered between the stretches of the batch that go
+    // before each of them, which are appended from the batch where they are. Each stretch of
+    // the batch is found by galloping: a batch much smaller than the items there reads few of
+    // its texts for each, and a batch much larger reads few of its texts in all.
+    std::vector<ItemText> there;
     std::vector<int> selectedRows;
-    auto next = incoming.cbegin();
+    const ItemText* next = incoming.data();
+    const ItemText* const end = next + incoming.size();
+    const auto flush = [&] {
+        append(there.data(), there.data() + there.size());
+        there.clear();
+    };
     for (const auto& run : tail) {
         for (int i = 0; i < run->size(); ++i) {
             const ItemText text = run->text(i);
-            for (; next != incoming.cend() && sortsBefore(*next, text); ++next) {
-                rows.push_back(base + static_cast<int>(merged.size()));
-                merged.push_back(*next);
+            const auto before = [&](const ItemText& t) {
+                return sortsBefore(t, text);
+            };
+            if (next != end && before(*next)) {
+                // next[0, known) go before text; the first that does not lies below bound.
+                const auto left = static_cast<std::size_t>(end - next);
+                std::size_t known = 1;
+                std::size_t bound = 2;
+                while (bound <= left && before(next[bound - 1])) {
+                    known = bound;
+                    bound *= 2;
+                }
+                const ItemText* upto =
+                    std::partition_point(next + known, next + std::min(bound - 1, left), before);
+                flush();
+                for (const ItemText* t = next; t != upto; ++t)
+                    rows.push_back(m_count + static_cast<int>(t - next));
+                append(next, upto);
+                next = upto;
             }
             if (run->selected[static_cast<std::size_t>(i)] != 0)
-                selectedRows.push_back(base + static_cast<int>(merged.size()));
-            merged.push_back(text);
+                selectedRows.push_back(m_count + static_cast<int>(there.size()));
+            there.push_back(text);
         }
     }
-    for (; next != incoming.cend(); ++next) {
-        rows.push_back(base + static_cast<int>(merged.size()));
-        merged.push_back(*next);
-    }
-    m_count = base;
-    append(merged.data(), merged.data() + merged.size());
+    flush();
+    for (const ItemText* t = next; t != end; ++t)
+        rows.push_back(m_count + static_cast<int>(t - next));
+    append(next, end);
     for (const int row : selectedRows)
         setSelected(row, true);
     return rows;

@@ -791,6 +791,15 @@ private slots:
         wide.insert(1200, QStringLiteral("\u0433\u0434"));
         wide.insert(1300, QStringLiteral("f\u00E9"));
         QTest::newRow("lines outside ASCII") << wide;
+        // Lines held back across several of the pieces the file is read in, so that they
+        // outlive the bytes the reader reads on into.
+        QStringList shuffled;
+        quint32 state = 99;
+        for (int i = 0; i < 12000; ++i) {
+            state = state * 1103515245u + 12345u;
+            shuffled << QStringLiteral("%1Line%2").arg(state >> 20).arg(i % 3 ? "x" : "X");
+        }
+        QTest::newRow("random order across pieces of the file") << shuffled;
     }
     void sortedListLoadsAsAddsWould() {
         QFETCH(QStringList, lines);

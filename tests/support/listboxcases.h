@@ -120,6 +120,13 @@ private slots:
             << 700 << 900 << u"aA\u0101\u0100\u00B5\u039C"_s << 5;
         QTest::newRow("surrogates among the texts") << 100 << 300 << u"aB\U0001F600"_s << 5;
         QTest::newRow("one into a long list") << 2100 << 1 << "abcABC" << 4;
+        // Marks on either side of the letters, which lower-casing eight characters at once
+        // must leave as they are, in a batch large enough for wide radix digits; texts that
+        // share their first four or eight characters.
+        QTest::newRow("marks around the letters, long shared beginnings")
+            << 300 << 2600 << "aAzZ@[`{_" << 11;
+        QTest::newRow("8-bit letters, one folding beyond 8 bits")
+            << 200 << 2200 << u"aAéÉÿµß"_s << 9;
     }
     void sortedBatchMatchesAddsOneByOne() {
         QFETCH(int, there);
@@ -148,22 +155,44 @@ private slots:
         ListBox& together = make(form, QStringLiteral("List2"), settings);
         for (const QString& item : first)
             together.AddItem(item);
-        for (ListBox* list : {&oneByOne, &together}) {
+        for (int row = 0; row < there; row += 7)
+            oneByOne.setSelected(static_cast<ListBox::Index>(row), true);
+        oneByOne.setListIndex(static_cast<ListBox::Index>(there / 2 - (there == 0)));
+        for (const QString& item : batch)
+            oneByOne.AddItem(item);
+        // The batch as UTF-16 texts and, where 8 bits hold it, as 8-bit ones the way a file's
+        // lines come (ASCII ones known to be so).
+        ListBox& narrow = make(form, QStringLiteral("List3"), settings);
+        const bool fits = std::all_of(alphabet.begin(), alphabet.end(),
+                                      [](QChar c) { return c.unicode() < 0x100; });
+        QList<QByteArray> bytes;
+        for (const QString& item : batch)
+            bytes << item.toLatin1();
+        QList<ItemText> narrowTexts;
+        for (const QByteArray& b : std::as_const(bytes))
+            narrowTexts << ItemText(QLatin1StringView(b),
+                                    std::all_of(b.begin(), b.end(), [](char c) {
+                                        return static_cast<uchar>(c) < 0x80;
+                                    }));
+        for (const QString& item : first)
+            narrow.AddItem(item);
+        const QList<ItemText> texts(batch.begin(), batch.end());
+        for (ListBox* list : {&together, &narrow}) {
+            if (list == &narrow && !fits)
+                continue;
             for (int row = 0; row < there; row += 7)
                 list->setSelected(static_cast<ListBox::Index>(row), true);
             list->setListIndex(static_cast<ListBox::Index>(there / 2 - (there == 0)));
+            const QList<ItemText>& added = list == &narrow ? narrowTexts : texts;
+            list->addItemTexts(added.constData(), added.constData() + added.size());
+            QCOMPARE(itemsOf(*list), itemsOf(oneByOne));
+            QCOMPARE(list->ListIndex(), oneByOne.ListIndex());
+            for (int row = 0; row < oneByOne.ListCount(); ++row) {
+                const auto at = static_cast<ListBox::Index>(row);
+                QCOMPARE(list->Selected(at), oneByOne.Selected(at));
+            }
+            verifyShown(*list);
         }
-        for (const QString& item : batch)
-            oneByOne.AddItem(item);
-        const QList<ItemText> texts(batch.begin(), batch.end());
-        together.addItemTexts(texts.constData(), texts.constData() + texts.size());
-        QCOMPARE(itemsOf(together), itemsOf(oneByOne));
-        QCOMPARE(together.ListIndex(), oneByOne.ListIndex());
-        for (int row = 0; row < oneByOne.ListCount(); ++row) {
-            const auto at = static_cast<ListBox::Index>(row);
-            QCOMPARE(together.Selected(at), oneByOne.Selected(at));
-        }
-        verifyShown(together);
     }
 
     void sortedAddsBetweenReadsMoveTheCurrentItem() {
