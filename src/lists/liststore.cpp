@@ -150,6 +150,9 @@ void copyText(ItemText text, char* to) {
         to[i] = static_cast<char>(from[i]);
 }
 
+// How far ahead texts read in an order other than memory's are fetched.
+constexpr std::ptrdiff_t prefetchAhead = 8;
+
 // A text's sort key and its place among the texts being sorted.
 template <class Key> struct Keyed {
     Key key;
@@ -214,8 +217,11 @@ std::vector<ItemText> radixSorted(std::vector<Keyed<Key>>& keyed, const ItemText
         from = to;
     }
     std::vector<ItemText> texts(keyed.size());
-    for (std::size_t i = 0; i < keyed.size(); ++i)
+    for (std::size_t i = 0; i < keyed.size(); ++i) {
+        if (i + prefetchAhead < keyed.size())
+            __builtin_prefetch(first + keyed[i + prefetchAhead].index);
         texts[i] = first[keyed[i].index];
+    }
     return texts;
 }
 
@@ -456,6 +462,10 @@ struct ListStore::Run {
             *end = base + static_cast<quint32>(at);
         }
         for (; first != last; ++first, ++end) {
+            // Texts that do not lie together (a batch put in order) are read from all over
+            // memory: the ones a few ahead are fetched while these are copied.
+            if (last - first > prefetchAhead)
+                __builtin_prefetch(first[prefetchAhead].latin1().data());
             const auto n = static_cast<std::size_t>(first->size());
             if (first->isWide()) {
                 const unsigned units =
