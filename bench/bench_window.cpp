@@ -476,6 +476,31 @@ Sample saveFormState(int n, SaveFloor kind) {
     return pressBoth(w, f, "Command20", {});
 }
 
+// What replacing a file safely costs beyond writing over it, with no code of ours on either
+// side: the least that the save against writing and syncing its bytes could come to.
+Sample safeAgainstPlain(int n) {
+    BenchWindow w;
+    FloorWindow f(w);
+    w.fillAll(n);
+    w.save();
+    const QByteArray bytes = readAll(formStateFile(w));
+    const QString path = w.dir.filePath("floor.bin");
+    writeBytes(path, bytes, true);
+    bool safely = false;
+    f.onClick = [&] {
+        writeBytes(path, bytes, safely);
+    };
+    return measurePair(
+        [&] {
+            safely = true;
+            return f.press({});
+        },
+        [&] {
+            safely = false;
+            return f.press({});
+        });
+}
+
 // Where each list's items lie among the lines of a form-state file: a list's record is its
 // kind, its name, its text, then its items between StartList and EndList.
 QHash<QString, std::pair<int, int>> itemLines(const QStringList& lines) {
@@ -754,6 +779,12 @@ const Registrar r8plain({"SaveFormState against writing and syncing its bytes",
                          "the same bytes in one QFile write over the previous file, then fsync()",
                          Goal::Ratio, 1.2, false,
                          [](int n) { return saveFormState(n, SaveFloor::Plain); }, 1.2});
+const Registrar
+    r8limit({"(limit) a safe replace with no code of ours against writing and syncing its bytes",
+             "the same bytes in one QFile write over the previous file, then fsync(); against "
+             "them the safe floor above, written to a temporary file, fsync()ed, renamed and the "
+             "folder fsync()ed",
+             Goal::Diagnostic, 0, false, safeAgainstPlain});
 const Registrar r8texts({"(diagnostic) SaveFormState against a plain-Qt serialization",
                          "the texts of its ten lists appended with CR LF to one QString, "
                          "toLatin1(), then written safely as above",
