@@ -201,10 +201,10 @@ void setListIndexFrom(ListBox& list, const QString& line) {
 }
 
 // The lines of a sorted list read and not yet added, in the order they came, each a view of
-// bytes that stay where they are: a line in the reader's bytes at hand is left where it is and
-// those bytes are shared (the reader reads on into bytes of its own); the bytes of a stretch of
-// other lines that lie one after another in one copy; a decoded line in a string of its own.
-// Copied into a store item by item, they would cost as much again as the merge.
+// characters that stay where they are: the reader's bytes at hand, shared while lines in them
+// are held (the reader then reads on into bytes of its own), or a copy of the line's own where
+// it lies elsewhere (a line put together across pieces). Copied into a store item by item,
+// they would cost as much again as the merge.
 class HeldLines {
 public:
     int count() const { return static_cast<int>(m_texts.size()); }
@@ -216,36 +216,19 @@ public:
         m_decoded.clear();
     }
     void append(const ItemText* first, const ItemText* last, const QByteArray& atHand) {
-        while (first != last) {
+        for (; first != last; ++first) {
             if (first->isWide()) {
                 // A string's characters stay where they are as the string moves.
                 m_decoded.push_back(first->toString());
                 m_texts.emplace_back(QStringView(m_decoded.back()));
-                ++first;
-                continue;
-            }
-            if (lieIn(*first, atHand)) {
+            } else if (lieIn(*first, atHand)) {
                 if (m_shared.empty() || m_shared.back().constData() != atHand.constData())
                     m_shared.push_back(atHand);
-                for (; first != last && !first->isWide() && lieIn(*first, atHand); ++first)
-                    m_texts.push_back(*first);
-                continue;
+                m_texts.push_back(*first);
+            } else {
+                m_copies.emplace_back(first->latin1().data(), first->size());
+                m_texts.emplace_back(QLatin1StringView(m_copies.back()), first->isAscii());
             }
-            const char* from = first->latin1().data();
-            const char* end = from + first->size();
-            const ItemText* next = first + 1;
-            for (; next != last && !next->isWide(); ++next) {
-                const char* at = next->latin1().data();
-                if (at < end || at - end > 2)
-                    break;
-                end = at + next->size();
-            }
-            m_copies.emplace_back(from, end - from);
-            const char* copy = m_copies.back().constData();
-            for (; first != next; ++first)
-                m_texts.emplace_back(
-                    QLatin1StringView(copy + (first->latin1().data() - from), first->size()),
-                    first->isAscii());
         }
     }
     const std::vector<ItemText>& texts() const { return m_texts; }

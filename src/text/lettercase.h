@@ -4,10 +4,12 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <optional>
 #include <QList>
 #include <QString>
 #include <QStringMatcher>
+#include <QtEndian>
 #include <QVarLengthArray>
 
 namespace quorvane {
@@ -79,6 +81,36 @@ inline std::optional<quint64> foldedPrefixKey(ItemText text) {
         key = key << 16 | folded;
     }
     return key;
+}
+
+// The first eight characters of text folded, 8 bits each from the most significant on, 0 past
+// its end: where two keys differ, they order their texts as compareIgnoringCase does. False
+// where one of them does not fold into 8 bits.
+inline bool foldedLatin1Key(ItemText text, quint64& key) {
+    const qsizetype size = text.size();
+    if (text.isAscii() && !text.isWide()) {
+        // ASCII folds by lower-casing, eight bytes at once.
+        quint64 x = 0;
+        std::memcpy(&x, text.latin1().data(),
+                    static_cast<std::size_t>(std::min<qsizetype>(size, 8)));
+        constexpr quint64 ones = 0x0101010101010101;
+        const quint64 upper =
+            (x + (0x80 - 'A') * ones) & ~(x + (0x80 - 'Z' - 1) * ones) & (0x80 * ones);
+        // The bytes as they lie, the first most significant.
+        key = qFromBigEndian(x | upper >> 2);
+        return true;
+    }
+    const auto& fold = detail::latin1Folds();
+    unsigned outside = 0;
+    quint64 k = 0;
+    for (qsizetype i = 0; i < 8; ++i) {
+        const char16_t c = i < size ? text.at(i) : 0;
+        const char16_t folded = c < 0x100 ? fold[c] : 0x100;
+        outside |= folded;
+        k = k << 8 | (folded & 0xff);
+    }
+    key = k;
+    return outside < 0x100;
 }
 
 inline bool equalIgnoringCase(ItemText a, ItemText b) {

@@ -73,6 +73,25 @@ private:
     int m_commitCalls = 0;
 };
 
+// The real file, each line handed on one at a time from one buffer of its own that the next
+// line overwrites: lines in place that do not lie in the reader's bytes.
+class LinesElsewhere : public FormStateFile {
+public:
+    LinesElsewhere() { m_line.reserve(1 << 16); }
+    ItemText readLineView() override {
+        const ItemText line = FormStateFile::readLineView();
+        if (line.isWide())
+            return line;
+        m_line.resize(line.size());
+        std::copy_n(line.latin1().data(), line.size(), m_line.data());
+        return ItemText(QLatin1StringView(m_line), line.isAscii());
+    }
+    int readLineViews(ItemText*, int, ItemText) override { return 0; }
+
+private:
+    QByteArray m_line;
+};
+
 QByteArray crlfLines(const QStringList& lines) {
     QByteArray out;
     for (const QString& line : lines)
@@ -816,6 +835,12 @@ private slots:
         LoadFormState(main.form, dir(), messages);
         QVERIFY(messages.texts().isEmpty());
         QCOMPARE(main.list(QStringLiteral("list1")).items(), oneByOne.items());
+        // The same where the lines lie somewhere the next read reuses.
+        MemoryWindow again;
+        LinesElsewhere file;
+        LoadFormState(again.form, dir(), messages, file);
+        QVERIFY(messages.texts().isEmpty());
+        QCOMPARE(again.list(QStringLiteral("list1")).items(), oneByOne.items());
     }
 
     // Saving where the file cannot be created: nothing is written, and after Ignore every
